@@ -1,0 +1,139 @@
+#include "ui/menu_ui.h"
+
+#include "ui/appearance.h"
+
+#include <QFont>
+#include <QGridLayout>
+#include <QIcon>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velorim::ui {
+
+namespace {
+
+constexpr int LOGO_SIZE = 250;
+constexpr int ENV_BUTTON_WIDTH = 400;
+constexpr int ENV_BUTTON_HEIGHT = 80;
+
+// The largest image of the icon file, so the 250-pixel logo is reduced, never enlarged.
+QPixmap logo_pixmap(const QString& path) {
+    QImageReader reader(path);
+    QImage best;
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (i > 0 && !reader.jumpToImage(i)) break;
+        const QImage image = reader.read();
+        if (!image.isNull() && image.width() > best.width()) best = image;
+    }
+    if (best.isNull()) return {};
+    return QPixmap::fromImage(best.scaled(LOGO_SIZE, LOGO_SIZE, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+QFont ui_font(int points, bool bold = false) {
+    QFont font("Segoe UI", points);
+    font.setBold(bold);
+    return font;
+}
+
+// Adds `widget` to `column` with the given space above and below it.
+void stack(QVBoxLayout* column, QWidget* widget, int above, int below) {
+    column->addSpacing(above);
+    column->addWidget(widget, 0, Qt::AlignHCenter);
+    column->addSpacing(below);
+}
+
+QPushButton* environment_button(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setFixedSize(ENV_BUTTON_WIDTH, ENV_BUTTON_HEIGHT);
+    button->setFont(ui_font(24, true));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+}  // namespace
+
+MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
+    const QIcon icon(icon_path());
+    if (!icon.isNull()) setWindowIcon(icon);
+    resize(INITIAL_WIDTH, INITIAL_HEIGHT);
+    setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
+
+    auto* central = new QWidget(this);
+    grid_ = new QGridLayout(central);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setSpacing(0);
+    grid_->setRowStretch(0, 1);
+    grid_->setColumnStretch(0, 0);
+    grid_->setColumnStretch(1, 1);
+    setCentralWidget(central);
+
+    show_home();
+}
+
+void MainMenu::clear_screen() {
+    // deleteLater: a button of the old screen may be the one whose click brought us here.
+    for (QPointer<QWidget>* field : {&current_frame, &sidebar}) {
+        if (*field) {
+            grid_->removeWidget(*field);
+            (*field)->hide();
+            (*field)->deleteLater();
+        }
+        *field = nullptr;
+    }
+}
+
+void MainMenu::show_home() {
+    clear_screen();
+
+    auto* frame = new QWidget(centralWidget());
+    frame->setObjectName("home_frame");
+    current_frame = frame;
+    grid_->addWidget(frame, 0, 0, 1, 2);
+
+    auto* outer = new QVBoxLayout(frame);
+    outer->addStretch(1);
+    auto* container = new QWidget(frame);
+    container->setAttribute(Qt::WA_TranslucentBackground);
+    auto* column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    const QPixmap logo = logo_pixmap(icon_path());
+    if (!logo.isNull()) {
+        auto* logo_label = new QLabel(container);
+        logo_label->setObjectName("logo");
+        logo_label->setPixmap(logo);
+        logo_label->setFixedSize(LOGO_SIZE, LOGO_SIZE);
+        stack(column, logo_label, 0, 20);
+    }
+
+    auto* title = new QLabel("VELORIM", container);
+    title->setObjectName("title");
+    title->setFont(ui_font(60, true));
+    stack(column, title, 10, 10);
+
+    auto* subtitle = new QLabel("Selecione o Ambiente de Trabalho", container);
+    subtitle->setObjectName("subtitle");
+    subtitle->setFont(ui_font(20));
+    stack(column, subtitle, 0, 40);
+
+    auto* theoretical = environment_button(QString::fromUtf8("Física Teórica"), container);
+    theoretical->setObjectName("theoretical_btn");
+    stack(column, theoretical, 10, 10);
+
+    auto* experimental = environment_button(QString::fromUtf8("Física Experimental"), container);
+    experimental->setObjectName("experimental_btn");
+    stack(column, experimental, 10, 10);
+
+    outer->addWidget(container, 0, Qt::AlignCenter);
+    outer->addStretch(1);
+    frame->show();
+}
+
+void MainMenu::back_to_home() { show_home(); }
+
+}  // namespace velorim::ui

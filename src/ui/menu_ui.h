@@ -1,0 +1,36 @@
+#pragma once
+// The main window: the home screen, or one environment (control panel + workspace).
+#include <QMainWindow>
+#include <QPointer>
+
+class QGridLayout;
+
+namespace velorim::ui {
+
+class MainMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr const char* WINDOW_TITLE = "Velorim v3.2 - Plataforma Científica";
+    static constexpr int INITIAL_WIDTH = 1700;
+    static constexpr int INITIAL_HEIGHT = 950;
+    static constexpr int MIN_WIDTH = 1400;
+    static constexpr int MIN_HEIGHT = 850;
+
+    explicit MainMenu(QWidget* parent = nullptr);
+
+    // The widget of the main area: the home-screen frame or the open environment's workspace.
+    QPointer<QWidget> current_frame;
+    // The control panel of the open environment; empty on the home screen.
+    QPointer<QWidget> sidebar;
+
+    void clear_screen();
+    void show_home();
+    void back_to_home();
+
+    QGridLayout* grid() const { return grid_; }
+
+private:
+    QGridLayout* grid_ = nullptr;
+};
+
+}  // namespace velorim::ui
