@@ -1,0 +1,58 @@
+#include "figure/render_context.h"
+
+#include <QFontMetricsF>
+#include <QPaintDevice>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace velorim::figure {
+
+namespace {
+const char* const kSansFamily = "DejaVu Sans";
+const char* const kMonoFamily = "DejaVu Sans Mono";
+constexpr double kMaxFontPx = 4000.0;
+}  // namespace
+
+RenderContext::RenderContext(QPainter* painter, QPaintDevice* metrics_device, double dpi,
+                             double width_px, double height_px)
+    : painter_(painter), device_(metrics_device), dpi_(dpi), width_(width_px), height_(height_px) {}
+
+QFont RenderContext::font(const FontSpec& spec) const {
+    const bool mono = spec.family == "monospace" || spec.family == "mono" ||
+                      spec.family == kMonoFamily;
+    QFont f(mono ? kMonoFamily : kSansFamily);
+    f.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
+    f.setBold(spec.bold);
+    double size_px = std::clamp(px(spec.size_pt), 0.5, kMaxFontPx);
+    if (!std::isfinite(size_px)) {
+        size_px = px(10.0);
+    }
+    const double device_dpi = device_ != nullptr ? device_->logicalDpiY() : 72.0;
+    f.setPointSizeF(size_px * 72.0 / std::max(1.0, device_dpi));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+QRectF RenderContext::text_size(const std::string& text, const FontSpec& spec,
+                                double line_spacing) const {
+    const QFont f = font(spec);
+    const QFontMetricsF fm(f, device_);
+    const QStringList lines = QString::fromStdString(text).split('\n');
+    double w = 0.0;
+    for (const QString& line : lines) {
+        w = std::max(w, fm.horizontalAdvance(line));
+    }
+    const double h = fm.height() + (lines.size() - 1) * fm.height() * line_spacing;
+    return {0.0, 0.0, w, h};
+}
+
+void RenderContext::add_extent(const QRectF& r) {
+    if (r.isNull() || !std::isfinite(r.left()) || !std::isfinite(r.top()) ||
+        !std::isfinite(r.width()) || !std::isfinite(r.height())) {
+        return;
+    }
+    extent_ = extent_.isNull() ? r.normalized() : extent_.united(r.normalized());
+}
+
+}  // namespace velorim::figure
