@@ -1,0 +1,56 @@
+#include "core/experimental/experimental_engine.h"
+
+#include "core/experimental/data_import.h"
+#include "numerics/error.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace velorim::experimental {
+
+namespace {
+
+const char* const kImportFailurePrefix = "Falha na Extração de Dados: ";
+const char* const kInvalidColumnsMessage = "Colunas inválidas ou arquivo não carregado.";
+
+}  // namespace
+
+std::vector<std::string> ExperimentalEngine::load_file(const std::string& filepath) {
+    try {
+        DataTable table = import_data_file(filepath);
+        df = std::move(table);
+    } catch (const std::bad_alloc&) {
+        throw Error(std::string(kImportFailurePrefix) + "memória insuficiente para ler o arquivo.");
+    } catch (const std::exception& e) {
+        throw Error(kImportFailurePrefix + std::string(e.what()));
+    }
+    return df->channel_names();
+}
+
+XYData ExperimentalEngine::get_data_xy(const std::string& col_x, const std::string& col_y) const {
+    if (!df) throw Error(kInvalidColumnsMessage);
+    const Channel* cx = df->find(col_x);
+    const Channel* cy = df->find(col_y);
+    if (!cx || !cy) throw Error(kInvalidColumnsMessage);
+    const auto& xs = cx->values;
+    const auto& ys = cy->values;
+    std::vector<std::size_t> order(xs.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    // NaN sorts last so that the order stays a strict weak ordering.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const bool a_nan = xs[a] != xs[a];
+        const bool b_nan = xs[b] != xs[b];
+        if (a_nan || b_nan) return !a_nan && b_nan;
+        return xs[a] < xs[b];
+    });
+    XYData out;
+    out.first.reserve(order.size());
+    out.second.reserve(order.size());
+    for (const std::size_t i : order) {
+        out.first.push_back(xs[i]);
+        out.second.push_back(ys[i]);
+    }
+    return out;
+}
+
+}  // namespace velorim::experimental

@@ -1,0 +1,299 @@
+#include "core/experimental/xlsx_reader.h"
+
+#include "core/experimental/sheet_cells.h"
+#include "core/experimental/xlsx_styles.h"
+#include "core/experimental/xml_names.h"
+#include "numerics/error.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace velorim::experimental {
+
+namespace {
+
+// Uncompressed size read from any one part; guards against zip bombs.
+constexpr std::uint64_t kMaxPartBytes = 128ull << 20;
+constexpr std::uint32_t kMaxColumns = 16384;
+constexpr std::uint32_t kMaxRows = 1u << 20;
+
+constexpr const char* kDefaultWorkbook = "xl/workbook.xml";
+constexpr const char* kOfficeDocumentType = "/officeDocument";
+constexpr const char* kSharedStringsType = "/sharedStrings";
+constexpr const char* kStylesType = "/styles";
+
+using ZipPtr = std::unique_ptr<zip_t, void (*)(zip_t*)>;
+
+void discard_zip(zip_t* archive) { zip_discard(archive); }
+
+class XlsxArchive {
+public:
+    explicit XlsxArchive(const std::string& path) : archive_(nullptr, &discard_zip) {
+        int error = 0;
+        zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (!archive) {
+            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ) throw Error("Não foi possível abrir o arquivo \"" + path + "\".");
+            throw Error("O arquivo não é uma planilha .xlsx válida (não é um arquivo zip).");
+        }
+        archive_.reset(archive);
+    }
+
+    bool has(const std::string& name) const { return zip_name_locate(archive_.get(), name.c_str(), 0) >= 0; }
+
+    // The part's bytes, or nothing when the part is absent.
+    std::optional<std::string> read(const std::string& name) const {
+        const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
+        if (index < 0) return std::nullopt;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+            st.size > kMaxPartBytes) {
+            throw too_large(name);
+        }
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
+            zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), &zip_fclose);
+        if (!file) throw Error("A planilha está corrompida (parte \"" + name + "\" ilegível).");
+        std::string bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
+            if (got < 0) throw Error("A planilha está corrompida (parte \"" + name + "\" ilegível).");
+            if (got == 0) break;
+            if (bytes.size() + static_cast<std::uint64_t>(got) > kMaxPartBytes) throw too_large(name);
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        return bytes;
+    }
+
+private:
+    static Error too_large(const std::string& name) {
+        return Error("A planilha é grande demais: a parte \"" + name + "\" passa de " + std::to_string(kMaxPartBytes >> 20) +
+                     " MB descompactada.");
+    }
+    ZipPtr archive_;
+};
+
+void load_xml(pugi::xml_document& doc, std::string& bytes, const std::string& part) {
+    const auto result = doc.load_buffer_inplace(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result) throw Error("A planilha está corrompida (XML inválido em \"" + part + "\").");
+}
+
+std::string folder_of(const std::string& part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string rels_of(const std::string& part) {
+    const auto slash = part.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+// A relationship target resolved against the folder of its source part, with ".." removed.
+std::string resolve_target(const std::string& base_folder, const std::string& target) {
+    std::string joined = !target.empty() && target.front() == '/' ? target.substr(1) : base_folder + target;
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        const auto slash = joined.find('/', start);
+        const std::string piece = joined.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+struct Relationship {
+    std::string id;
+    std::string type;
+    std::string target;
+};
+
+std::vector<Relationship> read_relationships(const XlsxArchive& zip, const std::string& source_part) {
+    const std::string rels_part = rels_of(source_part);
+    auto bytes = zip.read(rels_part);
+    if (!bytes) return {};
+    pugi::xml_document doc;
+    load_xml(doc, *bytes, rels_part);
+    std::vector<Relationship> rels;
+    for (const pugi::xml_node r : children_named(child_named(doc, "Relationships"), "Relationship")) {
+        rels.push_back({r.attribute("Id").value(), r.attribute("Type").value(),
+                        resolve_target(folder_of(source_part), r.attribute("Target").value())});
+    }
+    return rels;
+}
+
+bool type_ends_with(const std::string& type, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return type.size() >= n && type.compare(type.size() - n, n, suffix) == 0;
+}
+
+std::string find_workbook(const XlsxArchive& zip) {
+    for (const auto& r : read_relationships(zip, "")) {
+        if (type_ends_with(r.type, kOfficeDocumentType) && zip.has(r.target)) return r.target;
+    }
+    if (zip.has(kDefaultWorkbook)) return kDefaultWorkbook;
+    throw Error("O arquivo não é uma planilha .xlsx válida (pasta de trabalho ausente).");
+}
+
+std::string text_of_string_item(const pugi::xml_node& item) {
+    // Plain <t>, or rich-text runs <r><t>; phonetic hints (<rPh>) are not part of the value.
+    std::string text;
+    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
+        if (has_local_name(child, "t")) {
+            text += child.text().get();
+        } else if (has_local_name(child, "r")) {
+            text += child_named(child, "t").text().get();
+        }
+    }
+    return text;
+}
+
+// Shared strings are kept only as what they parse to.
+std::vector<std::optional<double>> read_shared_numbers(const XlsxArchive& zip, const std::string& part) {
+    auto bytes = zip.read(part);
+    if (!bytes) return {};
+    pugi::xml_document doc;
+    load_xml(doc, *bytes, part);
+    std::vector<std::optional<double>> numbers;
+    const pugi::xml_node sst = child_named(doc, "sst");
+    for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
+        if (has_local_name(si, "si")) numbers.push_back(parse_cell_number(text_of_string_item(si)));
+    }
+    return numbers;
+}
+
+// "BC12" -> column 54 (0-based 54), row 11; false when the text is not a cell reference.
+bool parse_cell_ref(const char* ref, std::uint32_t& row, std::uint32_t& column) {
+    std::uint32_t col = 0;
+    const char* p = ref;
+    while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
+        col = col * 26 + static_cast<std::uint32_t>((*p | 0x20) - 'a' + 1);
+        if (col > kMaxColumns) return false;
+        ++p;
+    }
+    std::uint32_t r = 0;
+    const auto [end, ec] = std::from_chars(p, p + std::strlen(p), r);
+    if (col == 0 || ec != std::errc() || *end != '\0' || r == 0 || r > kMaxRows) return false;
+    row = r - 1;
+    column = col - 1;
+    return true;
+}
+
+std::optional<std::uint32_t> parse_index(const char* text) {
+    std::uint32_t value = 0;
+    const std::size_t n = std::strlen(text);
+    const auto [end, ec] = std::from_chars(text, text + n, value);
+    if (n == 0 || ec != std::errc() || end != text + n) return std::nullopt;
+    return value;
+}
+
+struct SheetContext {
+    const std::vector<std::optional<double>>& shared;
+    const std::vector<bool>& date_styles;
+};
+
+// The value of one cell: nullopt when it holds nothing; an empty number when it holds a value
+// that is not numeric.
+std::optional<std::optional<double>> cell_value(const pugi::xml_node& c, const SheetContext& ctx) {
+    const std::string_view type = c.attribute("t").value();
+    if (type == "inlineStr") {
+        const pugi::xml_node is = child_named(c, "is");
+        if (!is) return std::nullopt;
+        const std::string text = text_of_string_item(is);
+        if (text.empty()) return std::nullopt;
+        return parse_cell_number(text);
+    }
+    const pugi::xml_node v = child_named(c, "v");
+    if (!v) return std::nullopt;
+    const char* text = v.text().get();
+    if (*text == '\0') return std::nullopt;
+    if (type == "s") {
+        const auto index = parse_index(text);
+        if (!index || *index >= ctx.shared.size()) return std::optional<double>{};
+        return ctx.shared[*index];
+    }
+    if (type == "b" || type == "e" || type == "d") return std::optional<double>{};
+    if (type == "str") return parse_cell_number(text);
+    const auto style = parse_index(c.attribute("s").value());
+    if (style && *style < ctx.date_styles.size() && ctx.date_styles[*style]) return std::optional<double>{};
+    return parse_cell_number(text);
+}
+
+void read_sheet_cells(const pugi::xml_node& worksheet, const SheetContext& ctx, SheetCells& cells) {
+    const pugi::xml_node sheet_data = child_named(worksheet, "sheetData");
+    std::uint32_t next_row = 0;
+    for (pugi::xml_node row = sheet_data.first_child(); row; row = row.next_sibling()) {
+        if (!has_local_name(row, "row")) continue;
+        std::uint32_t row_index = next_row;
+        if (const auto r = parse_index(row.attribute("r").value()); r && *r >= 1 && *r <= kMaxRows) row_index = *r - 1;
+        std::uint32_t next_column = 0;
+        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
+            if (!has_local_name(c, "c")) continue;
+            std::uint32_t r = row_index;
+            std::uint32_t col = next_column;
+            const char* ref = c.attribute("r").value();
+            if (*ref != '\0' && !parse_cell_ref(ref, r, col)) continue;
+            next_column = col + 1;
+            if (next_column > kMaxColumns) break;
+            if (const auto value = cell_value(c, ctx)) cells.add(r, col, *value);
+        }
+        next_row = row_index + 1;
+    }
+}
+
+}  // namespace
+
+DataTable read_xlsx_table(const std::string& path) {
+    const XlsxArchive zip(path);
+    const std::string workbook_part = find_workbook(zip);
+    auto workbook_bytes = zip.read(workbook_part);
+    pugi::xml_document workbook;
+    load_xml(workbook, *workbook_bytes, workbook_part);
+
+    const auto rels = read_relationships(zip, workbook_part);
+    std::string sheet_part;
+    const pugi::xml_node first_sheet = child_named(child_named(child_named(workbook, "workbook"), "sheets"), "sheet");
+    if (first_sheet) {
+        const std::string id = attribute_named(first_sheet, "id").value();
+        for (const auto& r : rels) {
+            if (r.id == id) sheet_part = r.target;
+        }
+    }
+    if (sheet_part.empty() || !zip.has(sheet_part)) throw Error("A planilha não tem nenhuma folha de dados legível.");
+
+    std::string shared_part = folder_of(workbook_part) + "sharedStrings.xml";
+    std::string styles_part = folder_of(workbook_part) + "styles.xml";
+    for (const auto& r : rels) {
+        if (type_ends_with(r.type, kSharedStringsType)) shared_part = r.target;
+        if (type_ends_with(r.type, kStylesType)) styles_part = r.target;
+    }
+    const auto shared = read_shared_numbers(zip, shared_part);
+    std::vector<bool> date_styles;
+    if (const auto styles = zip.read(styles_part)) date_styles = read_date_styles(*styles);
+
+    auto sheet_bytes = zip.read(sheet_part);
+    pugi::xml_document sheet;
+    load_xml(sheet, *sheet_bytes, sheet_part);
+    SheetCells cells;
+    read_sheet_cells(child_named(sheet, "worksheet"), SheetContext{shared, date_styles}, cells);
+    return cells.build_table();
+}
+
+}  // namespace velorim::experimental

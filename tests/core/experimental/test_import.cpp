@@ -1,0 +1,63 @@
+#include "core/experimental/experimental_engine.h"
+
+#include "numerics/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using velorim::experimental::ExperimentalEngine;
+
+namespace {
+
+std::string write_temp(const std::string& name, const std::string& bytes) {
+    const auto path = std::filesystem::temp_directory_path() / ("velorim_import_" + name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+std::string error_of(ExperimentalEngine& engine, const std::string& path) {
+    try {
+        engine.load_file(path);
+    } catch (const velorim::Error& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(Import, LoadReplacesTableAndFailureKeepsIt) {
+    ExperimentalEngine engine;
+    EXPECT_FALSE(engine.df);
+    EXPECT_THROW(engine.get_data_xy("Canal 1", "Canal 2"), velorim::Error);
+
+    const auto names = engine.load_file(write_temp("good.txt", "3 30 300\n1 10 100\n2 20 200\n"));
+    EXPECT_EQ(names, (std::vector<std::string>{"Canal 1", "Canal 2", "Canal 3"}));
+
+    for (const auto& [name, bytes, reason] : std::vector<std::tuple<std::string, std::string, std::string>>{
+             {"empty.dat", "", "Arquivo sem dados (X,Y) extraíveis."},
+             {"comments.csv", "# a\n# b\n", "Arquivo sem dados (X,Y) extraíveis."},
+             {"notzip.xlsx", "1 2\n3 4\n", "O arquivo não é uma planilha .xlsx válida (não é um arquivo zip)."},
+             {"notbiff.XLS", "1 2\n3 4\n", "O arquivo não é uma planilha .xls válida ou está corrompido."},
+         }) {
+        EXPECT_EQ(error_of(engine, write_temp(name, bytes)), "Falha na Extração de Dados: " + reason) << name;
+    }
+    EXPECT_EQ(error_of(engine, "/nonexistent/dir/file.txt").rfind("Falha na Extração de Dados: ", 0), 0u);
+
+    // The first table survives every failure, and x comes sorted with y following it.
+    const auto [x, y] = engine.get_data_xy("Canal 1", "Canal 3");
+    EXPECT_EQ(x, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(y, (std::vector<double>{100, 200, 300}));
+    const auto [xx, yy] = engine.get_data_xy("Canal 2", "Canal 2");
+    EXPECT_EQ(xx, yy);
+    try {
+        engine.get_data_xy("Canal 1", "Canal 9");
+        ADD_FAILURE();
+    } catch (const velorim::Error& e) {
+        EXPECT_STREQ(e.what(), "Colunas inválidas ou arquivo não carregado.");
+    }
+}
