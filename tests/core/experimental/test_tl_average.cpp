@@ -1,0 +1,197 @@
+#include "core/experimental/tl_average.h"
+#include "numerics/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numbers>
+
+using namespace velorim::experimental;
+
+namespace {
+
+using Channels = std::vector<std::vector<double>>;
+
+// Files by name; a name not in the map fails to load.
+ChannelLoader loader(std::map<std::string, Channels> files) {
+    return [files = std::move(files)](const std::string& path) {
+        const auto it = files.find(path);
+        if (it == files.end()) throw velorim::Error("Falha na Extração de Dados: arquivo ausente");
+        return it->second;
+    };
+}
+
+std::string message_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const velorim::Error& e) {
+        return e.what();
+    }
+    return "(sem erro)";
+}
+
+// A chopped record: `periods` repetitions of a sawtooth-free bump, `per_period` samples each.
+struct Record {
+    std::vector<double> x, y;
+};
+
+Record periodic(double periods, std::size_t per_period, double dt, const std::function<double(double)>& shape) {
+    Record r;
+    const auto n = static_cast<std::size_t>(std::lround(periods * static_cast<double>(per_period)));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double phase = static_cast<double>(i % per_period) / static_cast<double>(per_period);
+        r.x.push_back(static_cast<double>(i) * dt);
+        r.y.push_back(shape(phase));
+    }
+    return r;
+}
+
+double smooth_bump(double phase) { return 2.0 + std::sin(2.0 * std::numbers::pi * phase); }
+
+// Low for a quarter cycle, then a jump to 4 and a straight fall back towards 1. The jump keeps the
+// autocorrelation peak exactly at the period.
+double drop_then_fall(double phase) { return phase < 0.25 ? 1.0 : 4.0 - 3.0 * (phase - 0.25) / 0.75; }
+
+}  // namespace
+
+TEST(AverageTlFiles, ResamplesLaterFilesOnTheFirstAcceptedGrid) {
+    // "mono" has one channel and "lost" does not load: both are skipped, so "ref" sets the grid.
+    // "wide" covers more than the grid; "narrow" less, and is continued along its end segments.
+    const auto load = loader({
+        {"mono", {{1, 2, 3}}},
+        {"ref", {{2, 0, 1, 3}, {12, 10, 11, 13}}},  // unsorted on purpose: sorted by x
+        {"wide", {{-1, 4}, {0, 10}}},               // y = 2x + 2
+        {"narrow", {{1, 2}, {5, 7}}},               // y = 2x + 3, known only on [1, 2]
+    });
+    const std::vector<std::string> files = {"mono", "lost", "ref", "wide", "narrow"};
+    const FileAverage avg = average_tl_files(files, load, 0, 1);
+    EXPECT_EQ(avg.n_files, 3u);
+    ASSERT_EQ(avg.x, (std::vector<double>{0, 1, 2, 3}));
+    const std::vector<std::vector<double>> values = {{10, 11, 12, 13}, {2, 4, 6, 8}, {3, 5, 7, 9}};
+    for (std::size_t j = 0; j < 4; ++j) {
+        const double mean = (values[0][j] + values[1][j] + values[2][j]) / 3.0;
+        double ss = 0.0;
+        for (const auto& v : values) ss += (v[j] - mean) * (v[j] - mean);
+        EXPECT_NEAR(avg.mean[j], mean, 1e-12);
+        EXPECT_NEAR(avg.std_dev[j], std::sqrt(ss / 3.0), 1e-12);
+    }
+}
+
+TEST(AverageTlFiles, OneFileHasZeroDeviationAndNoFileFails) {
+    const auto load = loader({{"a", {{0, 1, 2}, {5, 6, 7}}}, {"mono", {{0, 1}}}, {"one", {{4}, {1}}}});
+    const std::vector<std::string> one = {"a"};
+    const FileAverage avg = average_tl_files(one, load, 0, 1);
+    EXPECT_EQ(avg.mean, (std::vector<double>{5, 6, 7}));
+    EXPECT_EQ(avg.std_dev, (std::vector<double>{0, 0, 0}));
+
+    // A later file of one sample cannot be resampled and is skipped.
+    const std::vector<std::string> with_point = {"a", "one"};
+    EXPECT_EQ(average_tl_files(with_point, load, 0, 1).n_files, 1u);
+
+    for (const std::vector<std::string>& files : {std::vector<std::string>{"mono", "lost"}, std::vector<std::string>{}})
+        EXPECT_EQ(message_of([&] { average_tl_files(files, load, 0, 1); }), "Nenhum arquivo TL válido foi carregado.");
+    EXPECT_EQ(message_of([&] { average_tl_files(one, load, 0, 7); }), "Nenhum arquivo TL válido foi carregado.");
+}
+
+TEST(AverageTlIntra, CountsWholeCyclesAndHonoursTheRequestedCount) {
+    const Record r = periodic(2.5, 40, 0.5, smooth_bump);  // period 20 in x
+    struct Case {
+        std::optional<long> requested;
+        std::size_t used;
+    };
+    for (const Case c : {Case{std::nullopt, 2}, Case{0, 2}, Case{5, 2}, Case{1, 1}}) {
+        const CycleAverage avg = average_tl_intra(r.x, r.y, c.requested, true);
+        EXPECT_EQ(avg.n_cycles, c.used);
+        EXPECT_DOUBLE_EQ(avg.period, 20.0);
+        ASSERT_EQ(avg.t.size(), 200u);
+        EXPECT_DOUBLE_EQ(avg.t[0], 0.0);
+        EXPECT_DOUBLE_EQ(avg.t[199], 199.0 * 20.0 / 200.0);
+    }
+    // Normalised cycles span [0, 1]; identical cycles deviate by nothing.
+    const CycleAverage avg = average_tl_intra(r.x, r.y, std::nullopt, true);
+    EXPECT_NEAR(*std::max_element(avg.mean.begin(), avg.mean.end()), 1.0, 1e-12);
+    EXPECT_NEAR(*std::min_element(avg.mean.begin(), avg.mean.end()), 0.0, 1e-12);
+    EXPECT_NEAR(*std::max_element(avg.std_dev.begin(), avg.std_dev.end()), 0.0, 1e-12);
+    const CycleAverage raw = average_tl_intra(r.x, r.y, std::nullopt, false);
+    EXPECT_NEAR(raw.mean[50], 3.0, 1e-12);  // a quarter period in: the top of the bump
+}
+
+TEST(AverageTlIntra, SampleDeviationOverCyclesAndZerosForOne) {
+    Record r = periodic(3.2, 40, 1.0, drop_then_fall);
+    for (std::size_t i = 40; i < 80; ++i) r.y[i] *= 2.0;  // the second cycle twice as strong
+    const CycleAverage avg = average_tl_intra(r.x, r.y, std::nullopt, false);
+    ASSERT_EQ(avg.n_cycles, 3u);
+    ASSERT_DOUBLE_EQ(avg.period, 40.0);
+    // Values v, 2v, v: mean 4v/3 and sample deviation v/√3.
+    for (std::size_t j = 0; j < 200; j += 37) EXPECT_NEAR(avg.std_dev[j], avg.mean[j] * std::sqrt(3.0) / 4.0, 1e-9) << j;
+    const CycleAverage one = average_tl_intra(r.x, r.y, 1, false);
+    EXPECT_EQ(one.n_cycles, 1u);
+    EXPECT_EQ(one.std_dev, std::vector<double>(200, 0.0));
+}
+
+TEST(AverageTlIntra, FailureMessages) {
+    std::vector<double> ramp_x, ramp_y;
+    for (int i = 0; i < 300; ++i) {
+        ramp_x.push_back(i);
+        ramp_y.push_back(0.5 * i);
+    }
+    const std::string no_period =
+        "Não foi possível detectar períodos no sinal.\nVerifique se o sinal possui ciclos repetitivos.";
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Record r = periodic(3.0, 40, 0.25, smooth_bump);
+    // A logger whose clock ticks once per cycle: every window holds samples of a single time.
+    Record coarse = periodic(4.0, 6, 1.0, smooth_bump);
+    for (std::size_t i = 0; i < coarse.x.size(); ++i) coarse.x[i] = std::floor(static_cast<double>(i) / 6.0);
+    const std::vector<double> one = {1.0};
+    const std::vector<double> flat_x(r.x.size(), 2.0);
+
+    struct Case {
+        std::vector<double> x, y;
+        std::optional<long> n;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {ramp_x, ramp_y, std::nullopt, no_period},
+        {one, one, std::nullopt, no_period},
+        {{}, {}, std::nullopt, no_period},
+        {r.x, std::vector<double>(r.x.size(), nan), std::nullopt, no_period},
+        {flat_x, r.y, std::nullopt, no_period},
+        {r.x, r.y, -1, "Período detectado (10) maior que o sinal total."},
+        {coarse.x, coarse.y, std::nullopt, "Nenhum ciclo completo encontrado no sinal."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(message_of([&] { average_tl_intra(c.x, c.y, c.n, true); }), c.message) << c.message;
+}
+
+TEST(AverageTlDecay, RotatesToTheMaximumAndStopsAtTheMinimum) {
+    const Record r = periodic(4.0, 200, 0.01, drop_then_fall);
+    const DecayAverage d = average_tl_decay(r.x, r.y, std::nullopt);
+    EXPECT_EQ(d.n_cycles, 3u);  // the last sample falls one step short of a fourth whole cycle
+    EXPECT_NEAR(d.period, 2.0, 1e-12);
+    // The maximum (4) sits at grid index 50; rotated, the fall runs over 150 samples and the first
+    // minimum is the low quarter that moved to the end, at index 150.
+    ASSERT_EQ(d.mean.size(), 151u);
+    for (std::size_t k = 0; k < 150; k += 29) EXPECT_NEAR(d.mean[k], 1.0 - static_cast<double>(k) / 200.0, 1e-9) << k;
+    EXPECT_NEAR(d.mean[150], 0.25, 1e-9);
+    EXPECT_NEAR(d.t[1], 0.01, 1e-12);
+    EXPECT_NEAR(d.t[150], 1.5, 1e-9);
+    EXPECT_LT(*std::max_element(d.std_dev.begin(), d.std_dev.end()), 1e-12);
+}
+
+TEST(AverageTlDecay, EarlyMinimumFallsBackToHalfTheCycleAndZeroTopDividesByOne) {
+    // A sawtooth climbing -199 … 0 and dropping at once: the minimum follows the maximum directly.
+    auto saw = [](double phase) { return phase * 200.0 - 199.0; };
+    const Record r = periodic(3.0, 200, 1.0, saw);
+    const DecayAverage z = average_tl_decay(r.x, r.y, std::nullopt);
+    ASSERT_EQ(z.mean.size(), 101u);
+    EXPECT_EQ(z.mean[0], 0.0);       // the top is 0, so nothing is divided by it
+    EXPECT_EQ(z.mean[1], -199.0);    // rotated: the drop to the cycle start comes next
+    EXPECT_EQ(z.mean[100], -100.0);
+
+    Record lowered = r;
+    for (auto& v : lowered.y) v -= 1.0;  // top -1: divided by -1, deviation by 1
+    const DecayAverage d = average_tl_decay(lowered.x, lowered.y, std::nullopt);
+    EXPECT_EQ(d.mean[0], 1.0);
+    EXPECT_EQ(d.mean[1], 200.0);
+}
