@@ -1,0 +1,27 @@
+#include "core/expr/value.h"
+
+#include "numerics/error.h"
+
+#include <utility>
+
+namespace velorim::expr {
+
+Value Value::scalar(double value) { return Value{{}, {value}, {}}; }
+
+Value Value::complex_scalar(std::complex<double> value) {
+    return Value{{}, {value.real()}, {value.imag()}};
+}
+
+Value Value::array(std::vector<double> values) {
+    const std::size_t n = values.size();
+    return Value{{n}, std::move(values), {}};
+}
+
+Value Value::grid(std::vector<double> values, std::size_t rows, std::size_t cols) {
+    if (values.size() != rows * cols) throw Error("grade com número de elementos diferente de linhas × colunas");
+    return Value{{rows, cols}, std::move(values), {}};
+}
+
+std::vector<double> real_part(const Value& value) { return value.re; }
+
+}  // namespace velorim::expr

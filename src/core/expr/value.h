@@ -1,0 +1,28 @@
+#pragma once
+// The values the expression language computes with: a single number or an array with the shape
+// of the samples, real, or complex where sph_harm brings complex numbers in.
+#include <complex>
+#include <cstddef>
+#include <vector>
+
+namespace velorim::expr {
+
+struct Value {
+    std::vector<std::size_t> shape;  // empty for a single number; {n} or {rows, cols} for arrays
+    std::vector<double> re;          // one entry for a single number, else one per element
+    std::vector<double> im;          // empty when the value is real
+
+    static Value scalar(double value);
+    static Value complex_scalar(std::complex<double> value);
+    static Value array(std::vector<double> values);  // shape {n}
+    static Value grid(std::vector<double> values, std::size_t rows, std::size_t cols);
+
+    bool is_scalar() const { return shape.empty(); }
+    bool is_complex() const { return !im.empty(); }
+    std::size_t size() const { return re.size(); }
+};
+
+// What the renderers draw: the real part, one entry per element (a single number gives one entry).
+std::vector<double> real_part(const Value& value);
+
+}  // namespace velorim::expr
