@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace velorim::figure {
 namespace {
@@ -105,10 +105,10 @@ std::vector<std::string> level_labels(std::span<const double> levels) {
         double s = v / factor;
         if (std::abs(s) < 1e-8 * std::max(ref, 1e-300)) s = 0.0;
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, std::abs(s));
-        std::string text = (s < 0.0 && std::string_view(buf).find_first_not_of("0.") != std::string_view::npos)
-                               ? std::string(kMinus) + buf
-                               : std::string(buf);
+        auto res = std::to_chars(buf, buf + sizeof buf, std::abs(s), std::chars_format::fixed, decimals);
+        const std::string digits(buf, res.ptr);
+        const bool shows_nonzero = digits.find_first_not_of("0.") != std::string::npos;
+        std::string text = (s < 0.0 && shows_nonzero) ? std::string(kMinus) + digits : digits;
         if (scientific)
             text += "e" + (decade < 0 ? std::string(kMinus) + std::to_string(-decade) : std::to_string(decade));
         out.push_back(std::move(text));

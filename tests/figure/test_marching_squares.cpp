@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "figure/contour_levels.h"
+#include "figure/marching_squares.h"
+
+namespace velorim::figure {
+namespace {
+
+struct SampledGrid {
+    std::vector<double> x, y, z;
+    GridRef ref() const { return GridRef{x, y, z}; }
+};
+
+template <class F>
+SampledGrid sample(size_t cols, size_t rows, double x0, double x1, double y0, double y1, F f) {
+    SampledGrid g;
+    for (size_t j = 0; j < cols; ++j) g.x.push_back(x0 + (x1 - x0) * static_cast<double>(j) / static_cast<double>(cols - 1));
+    for (size_t i = 0; i < rows; ++i) g.y.push_back(y0 + (y1 - y0) * static_cast<double>(i) / static_cast<double>(rows - 1));
+    for (double yy : g.y)
+        for (double xx : g.x) g.z.push_back(f(xx, yy));
+    return g;
+}
+
+double ring_area(const PolygonSet& s, size_t k) {
+    const size_t begin = k == 0 ? 0 : s.ring_ends[k - 1], end = s.ring_ends[k];
+    double a = 0.0;
+    for (size_t p = begin; p < end; ++p) {
+        const XY& u = s.points[p];
+        const XY& v = s.points[p + 1 == end ? begin : p + 1];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return 0.5 * a;
+}
+
+bool ring_contains(const PolygonSet& s, size_t k, XY q) {
+    const size_t begin = k == 0 ? 0 : s.ring_ends[k - 1], end = s.ring_ends[k];
+    bool in = false;
+    for (size_t p = begin; p < end; ++p) {
+        const XY& a = s.points[p];
+        const XY& b = s.points[p + 1 == end ? begin : p + 1];
+        if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+TEST(ContourLines, XTimesYHasTwoBranchesAtEveryInnerLevel) {
+    const auto g = sample(200, 200, -10, 10, -10, 10, [](double x, double y) { return x * y; });
+    const auto levels = contour_levels(-100.0, 100.0, 20);
+    ASSERT_EQ(levels.size(), 21u);
+    for (double level : levels) {
+        const auto lines = contour_lines(g.ref(), level);
+        double length = 0.0;
+        for (const auto& l : lines)
+            for (size_t k = 1; k < l.points.size(); ++k)
+                length += std::hypot(l.points[k].x - l.points[k - 1].x, l.points[k].y - l.points[k - 1].y);
+        if (std::abs(level) >= 100.0) {
+            EXPECT_NEAR(length, 0.0, 1e-9) << level;
+            continue;
+        }
+        if (level == 0.0) continue;  // the axes themselves: cut into pieces at the saddle
+        EXPECT_EQ(lines.size(), 2u) << level;
+        for (const auto& l : lines)
+            for (const XY& p : l.points) EXPECT_NEAR(p.x * p.y, level, 0.05 + 0.01 * std::abs(level)) << level;
+    }
+}
+
+TEST(ContourLines, CircleIsClosedAndRound) {
+    const auto g = sample(81, 61, -2, 2, -1.5, 1.5, [](double x, double y) { return x * x + y * y; });
+    const auto lines = contour_lines(g.ref(), 1.0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].closed);
+    for (const XY& p : lines[0].points) EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 2e-3);
+}
+
+TEST(ContourLines, SaddleIsResolvedByTheCentre) {
+    // Corners (0,0)=1 (1,0)=0 (1,1)=1 (0,1)=0: the centre value decides which corners join.
+    const struct {
+        double high;
+        double level;
+        bool highs_joined;
+    } cases[] = {{1.0, 0.4, true}, {1.0, 0.6, false}, {3.0, 1.4, true}, {3.0, 1.6, false}};
+    for (const auto& c : cases) {
+        SampledGrid g{{0.0, 1.0}, {0.0, 1.0}, {c.high, 0.0, 0.0, c.high}};
+        const auto lines = contour_lines(g.ref(), c.level);
+        ASSERT_EQ(lines.size(), 2u);
+        for (const auto& l : lines) {
+            ASSERT_EQ(l.points.size(), 2u);
+            // Each segment cuts off one corner; a joined pair of highs means the lows are cut off.
+            const XY mid{0.5 * (l.points[0].x + l.points[1].x), 0.5 * (l.points[0].y + l.points[1].y)};
+            const bool cuts_low_corner = (mid.x > 0.5) != (mid.y > 0.5);
+            EXPECT_EQ(cuts_low_corner, c.highs_joined) << c.level;
+        }
+    }
+}
+
+TEST(ContourBands, TileTheGridWithoutGapsOrOverlaps) {
+    const struct {
+        const char* name;
+        double (*f)(double, double);
+        int n;
+    } cases[] = {
+        {"sin*cos", [](double x, double y) { return std::sin(x) * std::cos(y); }, 50},
+        {"peak with ring bands", [](double x, double y) { return std::exp(-(x * x + y * y) / 4.0); }, 7},
+        {"saddles", [](double x, double y) { return std::sin(3 * x) * std::sin(3 * y); }, 4},
+    };
+    std::mt19937 rng(7);
+    for (const auto& c : cases) {
+        const auto g = sample(73, 51, -5, 5, -4, 3, c.f);
+        double lo = INFINITY, hi = -INFINITY;
+        for (double v : g.z) lo = std::min(lo, v), hi = std::max(hi, v);
+        const auto levels = contour_levels(lo, hi, c.n);
+        const auto bands = contour_bands(g.ref(), levels);
+        double area = 0.0;
+        for (const auto& b : bands)
+            for (size_t k = 0; k < b.ring_count(); ++k) {
+                const double a = ring_area(b, k);
+                EXPECT_GE(a, -1e-12) << c.name;
+                area += a;
+            }
+        EXPECT_NEAR(area, 10.0 * 7.0, 1e-9) << c.name;
+        std::uniform_real_distribution<double> ux(-5, 5), uy(-4, 3);
+        for (int s = 0; s < 200; ++s) {
+            const XY q{ux(rng), uy(rng)};
+            int covering = 0;
+            for (const auto& b : bands)
+                for (size_t k = 0; k < b.ring_count(); ++k) covering += ring_contains(b, k, q) ? 1 : 0;
+            EXPECT_EQ(covering, 1) << c.name << " at " << q.x << "," << q.y;
+        }
+    }
+}
+
+TEST(ContourBands, PointsOfALinearFieldLieInTheirOwnBand) {
+    const auto g = sample(9, 7, 0, 4, 0, 3, [](double x, double y) { return x + 2 * y; });
+    const std::vector<double> levels{0, 1.5, 3, 4.5, 6, 7.5, 10};
+    const auto bands = contour_bands(g.ref(), levels);
+    for (double x = 0.05; x < 4; x += 0.37)
+        for (double y = 0.05; y < 3; y += 0.29) {
+            const double z = x + 2 * y;
+            if (std::any_of(levels.begin(), levels.end(), [z](double l) { return std::abs(z - l) < 1e-9; })) continue;
+            for (size_t b = 0; b < bands.size(); ++b) {
+                bool in = false;
+                for (size_t k = 0; k < bands[b].ring_count(); ++k) in = in || ring_contains(bands[b], k, {x, y});
+                EXPECT_EQ(in, z >= levels[b] && z <= levels[b + 1]) << x << "," << y << " band " << b;
+            }
+        }
+}
+
+TEST(ContourBands, MissingCellsAreLeftOut) {
+    auto g = sample(11, 11, 0, 10, 0, 10, [](double x, double y) { return x + y; });
+    g.z[5 * 11 + 5] = NAN;  // the four cells around (5, 5)
+    const auto bands = contour_bands(g.ref(), contour_levels(0.0, 20.0, 10));
+    double area = 0.0;
+    for (const auto& b : bands)
+        for (size_t k = 0; k < b.ring_count(); ++k) area += ring_area(b, k);
+    EXPECT_NEAR(area, 100.0 - 4.0, 1e-9);
+    for (const auto& l : contour_lines(g.ref(), 10.0))
+        for (const XY& p : l.points) EXPECT_FALSE(std::abs(p.x - 5) < 0.99 && std::abs(p.y - 5) < 0.99);
+}
+
+TEST(ContourBands, BadGridsGiveNothingAndDoNotHang) {
+    const std::vector<double> one{1.0};
+    EXPECT_TRUE(contour_lines(GridRef{one, one, one}, 1.0).empty());
+    const auto nan = sample(30, 30, 0, 1, 0, 1, [](double, double) { return NAN; });
+    EXPECT_TRUE(contour_lines(nan.ref(), 0.0).empty());
+    for (const auto& b : contour_bands(nan.ref(), std::vector<double>{0, 1})) EXPECT_EQ(b.ring_count(), 0u);
+    const auto inf = sample(30, 30, 0, 1, 0, 1, [](double x, double) { return x < 0.5 ? INFINITY : -INFINITY; });
+    EXPECT_TRUE(contour_lines(inf.ref(), 0.0).empty());
+    const auto flat = sample(5, 5, 0, 1, 0, 1, [](double, double) { return 2.0; });
+    const auto flat_bands = contour_bands(flat.ref(), std::vector<double>{1.0, 2.0, 3.0});
+    double area = 0.0;
+    for (const auto& b : flat_bands)
+        for (size_t k = 0; k < b.ring_count(); ++k) area += ring_area(b, k);
+    EXPECT_NEAR(area, 1.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace velorim::figure
