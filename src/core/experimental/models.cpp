@@ -1,0 +1,404 @@
+#include "core/experimental/models.h"
+
+#include "core/experimental/vector_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velorim::experimental {
+
+namespace {
+
+constexpr double kGuard = 1e-15;      // replaces a zero (or too small) width or time
+constexpr double kTimeGuard = 1e-30;  // smallest |t| the thermal-lens models divide by
+
+double nonzero(double v) { return v == 0.0 ? kGuard : v; }
+double width(double v) { return std::max(std::abs(v), kGuard); }
+double lens_time(double t) { return std::abs(t) < kTimeGuard ? kTimeGuard : t; }
+
+using Kernel = void (*)(Samples x, const double* p, double* out);
+
+void k_linear(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] + p[1];
+}
+
+void k_quadratic(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] * x[i] + p[1] * x[i] + p[2];
+}
+
+void k_cubic(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = x[i];
+        out[i] = p[0] * v * v * v + p[1] * v * v + p[2] * v + p[3];
+    }
+}
+
+void k_quartic(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = x[i];
+        const double v2 = v * v;
+        out[i] = p[0] * v2 * v2 + p[1] * v2 * v + p[2] * v2 + p[3] * v + p[4];
+    }
+}
+
+// out[i] = exp(scale·x[i] + shift)
+void exp_affine(Samples x, double scale, double shift, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = scale * x[i] + shift;
+    exp_in_place(out, x.size());
+}
+
+// out[i] = exp(−(x[i] − centre)²/(2·w²))
+void exp_gauss(Samples x, double centre, double w, double* out) {
+    const double k = -1.0 / (2.0 * w * w);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = x[i] - centre;
+        out[i] = d * d * k;
+    }
+    exp_in_place(out, x.size());
+}
+
+void k_exp_decay(Samples x, const double* p, double* out) {
+    exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[2];
+}
+
+void k_exp_growth(Samples x, const double* p, double* out) {
+    exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * (1.0 - out[i]) + p[2];
+}
+
+void k_double_exp(Samples x, const double* p, double* out) {
+    const double k1 = -1.0 / nonzero(p[1]);
+    const double k2 = -1.0 / nonzero(p[3]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        out[i] = p[0] * std::exp(x[i] * k1) + p[2] * std::exp(x[i] * k2);
+    }
+}
+
+void k_stretched_exp(Samples x, const double* p, double* out) {
+    const double tau = width(p[1]);
+    const double beta = std::clamp(p[2], 0.1, 3.0);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::exp(-std::pow(std::abs(x[i]) / tau, beta));
+}
+
+void k_gaussian(Samples x, const double* p, double* out) {
+    exp_gauss(x, p[1], width(p[2]), out);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] *= p[0];
+}
+
+void k_double_gaussian(Samples x, const double* p, double* out) {
+    const double k1 = -1.0 / (2.0 * width(p[2]) * width(p[2]));
+    const double k2 = -1.0 / (2.0 * width(p[5]) * width(p[5]));
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d1 = x[i] - p[1];
+        const double d2 = x[i] - p[4];
+        out[i] = p[0] * std::exp(d1 * d1 * k1) + p[3] * std::exp(d2 * d2 * k2);
+    }
+}
+
+void k_lognormal(Samples x, const double* p, double* out) {
+    const double s = width(p[2]);
+    const double k = -1.0 / (2.0 * s * s);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double xp = x[i] > 0 ? x[i] : kGuard;
+        const double d = std::log(xp) - p[1];
+        out[i] = p[0] * std::exp(d * d * k) / xp;
+    }
+}
+
+double lorentz(double d, double g2) { return g2 / (d * d + g2); }
+
+void k_lorentzian(Samples x, const double* p, double* out) {
+    const double g = width(p[2]);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * lorentz(x[i] - p[1], g * g);
+}
+
+void k_double_lorentzian(Samples x, const double* p, double* out) {
+    const double g1 = width(p[2]);
+    const double g2 = width(p[5]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        out[i] = p[0] * lorentz(x[i] - p[1], g1 * g1) + p[3] * lorentz(x[i] - p[4], g2 * g2);
+    }
+}
+
+void k_pseudo_voigt(Samples x, const double* p, double* out) {
+    const double s = width(p[2]);
+    const double g = width(p[3]);
+    const double eta = std::clamp(p[4], 0.0, 1.0);
+    exp_gauss(x, p[1], s, out);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        out[i] = p[0] * (eta * lorentz(x[i] - p[1], g * g) + (1.0 - eta) * out[i]);
+    }
+}
+
+void k_sinusoidal(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::sin(p[1] * x[i] + p[2]) + p[3];
+}
+
+void k_damped_osc(Samples x, const double* p, double* out) {
+    const double k = -1.0 / nonzero(p[1]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        out[i] = p[0] * std::exp(x[i] * k) * std::cos(p[2] * x[i] + p[3]) + p[4];
+    }
+}
+
+void k_power_law(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double sign = x[i] > 0 ? 1.0 : (x[i] < 0 ? -1.0 : 0.0);
+        out[i] = sign == 0.0 ? p[2] : p[0] * sign * std::pow(std::abs(x[i] + kGuard), p[1]) + p[2];
+    }
+}
+
+void k_sigmoid(Samples x, const double* p, double* out) {
+    exp_affine(x, -p[1], p[1] * p[2], out);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] / (1.0 + out[i]);
+}
+
+void k_tanh_func(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::tanh(p[1] * (x[i] - p[2])) + p[3];
+}
+
+void k_erf_func(Samples x, const double* p, double* out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::erf(p[1] * (x[i] - p[2])) + p[3];
+}
+
+void k_fano(Samples x, const double* p, double* out) {
+    const double g = width(p[2]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double eps = (x[i] - p[1]) / g;
+        out[i] = p[0] * (p[3] + eps) * (p[3] + eps) / (1.0 + eps * eps);
+    }
+}
+
+void k_hill(Samples x, const double* p, double* out) {
+    const double kn = std::pow(width(p[1]), p[2]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double xn = std::pow(x[i] >= 0 ? x[i] : 0.0, p[2]);
+        out[i] = p[0] * xn / (kn + xn);
+    }
+}
+
+void k_hyperbola(Samples x, const double* p, double* out) {
+    const double b = nonzero(p[1]);
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] / (b + x[i]);
+}
+
+void k_thermal_lens(Samples t, const double* p, double* out) {
+    const double two_tc = 2.0 * p[2];
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double u = 1.0 - p[1] / (1.0 + two_tc / lens_time(t[i]));
+        out[i] = p[0] * u * u;
+    }
+}
+
+void k_thermal_lens_offset(Samples t, const double* p, double* out) {
+    k_thermal_lens(t, p, out);
+    for (std::size_t i = 0; i < t.size(); ++i) out[i] += p[3];
+}
+
+// Constants of the full Shen form: I0·[1 − (θ/2)·atan(a/(b·tc/(2t) + c))]².
+struct ShenConstants {
+    double a, b, c;
+    explicit ShenConstants(const ShenGeometry& g)
+        : a(2.0 * g.m * g.V), b((1.0 + 2.0 * g.M) * (1.0 + 2.0 * g.M) + g.V * g.V), c(1.0 + 2.0 * g.m + g.V * g.V) {}
+};
+
+void eval_shen_full(Samples t, const double* p, const ShenGeometry& g, double* out) {
+    const ShenConstants k(g);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double w = 1.0 - 0.5 * p[1] * std::atan(k.a / (k.b * p[2] / (2.0 * lens_time(t[i])) + k.c));
+        out[i] = p[0] * w * w;
+    }
+}
+
+struct ModelInfo {
+    const char* name;
+    std::size_t n_params;
+    Kernel kernel;
+    std::vector<std::string> labels;
+};
+
+const std::vector<ModelInfo>& model_table() {
+    static const std::vector<ModelInfo> table = {
+        {"Linear", 2, k_linear, {"a", "b"}},
+        {"Quadrático", 3, k_quadratic, {"a", "b", "c"}},
+        {"Cúbico", 4, k_cubic, {"a", "b", "c", "d"}},
+        {"Quártico", 5, k_quartic, {"a", "b", "c", "d", "e"}},
+        {"Exp. Decaimento", 3, k_exp_decay, {"A", "τ", "C"}},
+        {"Exp. Crescimento", 3, k_exp_growth, {"A", "τ", "C"}},
+        {"Duplo Exponencial", 4, k_double_exp, {"A1", "τ1", "A2", "τ2"}},
+        {"Exp. Esticada (KWW)", 3, k_stretched_exp, {"A", "τ", "β"}},
+        {"Gaussiano", 3, k_gaussian, {"A", "μ", "σ"}},
+        {"Duplo Gaussiano", 6, k_double_gaussian, {"A1", "μ1", "σ1", "A2", "μ2", "σ2"}},
+        {"Log-Normal", 3, k_lognormal, {"A", "μ", "σ"}},
+        {"Lorentziano", 3, k_lorentzian, {"A", "x0", "γ"}},
+        {"Duplo Lorentziano", 6, k_double_lorentzian, {"A1", "x01", "γ1", "A2", "x02", "γ2"}},
+        {"Pseudo-Voigt", 5, k_pseudo_voigt, {"A", "x0", "σ", "γ", "η"}},
+        {"Senoidal", 4, k_sinusoidal, {"A", "ω", "φ", "C"}},
+        {"Oscilação Amortecida", 5, k_damped_osc, {"A", "τ", "ω", "φ", "C"}},
+        {"Lei de Potência", 3, k_power_law, {"A", "n", "C"}},
+        {"Sigmoide", 3, k_sigmoid, {"A", "k", "x0"}},
+        {"Tangente Hiperbólica", 4, k_tanh_func, {"A", "k", "x0", "C"}},
+        {"Função Erro (Erf)", 4, k_erf_func, {"A", "k", "x0", "C"}},
+        {"Fano", 4, k_fano, {"A", "x0", "γ", "q"}},
+        {"Hill (Cooperatividade)", 3, k_hill, {"A", "K", "n"}},
+        {"Hipérbole (Michaelis)", 2, k_hyperbola, {"A", "B"}},
+        {"Lente Térmica (Shen)", 3, k_thermal_lens, {"I_p", "θ", "tc"}},
+        {"Lente Térmica + Offset", 4, k_thermal_lens_offset, {"I_p", "θ", "tc", "C"}},
+        {"Lente Térmica (Shen Completo)", 3, nullptr, {"I₀", "θ", "tc"}},
+    };
+    return table;
+}
+
+const ModelInfo& info(ModelId id) { return model_table()[static_cast<std::size_t>(id)]; }
+
+Values run(ModelId id, Samples x, std::initializer_list<double> params) {
+    Values out(x.size());
+    ModelFunction(id).eval(x, std::span<const double>(params.begin(), params.size()), out);
+    return out;
+}
+
+}  // namespace
+
+const std::vector<CatalogueEntry>& catalogue() {
+    static const std::vector<CatalogueEntry> entries = [] {
+        std::vector<CatalogueEntry> list;
+        for (std::size_t i = 0; i < model_table().size(); ++i) {
+            list.push_back({model_table()[i].name, static_cast<ModelId>(i), model_table()[i].labels});
+        }
+        return list;
+    }();
+    return entries;
+}
+
+const std::map<std::string, std::vector<std::string>, std::less<>> PARAM_LABELS = [] {
+    std::map<std::string, std::vector<std::string>, std::less<>> labels;
+    for (const auto& entry : model_table()) labels.emplace(entry.name, entry.labels);
+    return labels;
+}();
+
+const std::array<std::string_view, 2> TL_MODELS = {"Lente Térmica (Shen)", "Lente Térmica + Offset"};
+
+ModelFunction::ModelFunction(ModelId id) : id_(id) {
+    if (id == ModelId::thermal_lens_shen_full) geometry_ = ShenGeometry{};
+}
+
+ModelFunction ModelFunction::shen_full(const ShenGeometry& geometry) {
+    ModelFunction f(ModelId::thermal_lens_shen_full);
+    f.geometry_ = geometry;
+    return f;
+}
+
+const std::string& ModelFunction::name() const { return catalogue()[static_cast<std::size_t>(id_)].name; }
+
+std::size_t ModelFunction::param_count() const { return info(id_).n_params; }
+
+void ModelFunction::eval(std::span<const double> x, std::span<const double> params, std::span<double> out) const {
+    if (id_ == ModelId::thermal_lens_shen_full) {
+        eval_shen_full(x, params.data(), *geometry_, out.data());
+    } else {
+        info(id_).kernel(x, params.data(), out.data());
+    }
+}
+
+std::vector<double> ModelFunction::operator()(std::span<const double> x, std::span<const double> params) const {
+    std::vector<double> out(x.size());
+    eval(x, params, out);
+    return out;
+}
+
+bool ModelFunction::has_jacobian() const {
+    return id_ == ModelId::thermal_lens || id_ == ModelId::thermal_lens_offset || id_ == ModelId::thermal_lens_shen_full;
+}
+
+void ModelFunction::jacobian(std::span<const double> t, std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) const {
+    const auto n = static_cast<Eigen::Index>(t.size());
+    if (id_ == ModelId::thermal_lens_shen_full) {
+        const ShenConstants k(*geometry_);
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double half_over_t = 0.5 / lens_time(t[static_cast<std::size_t>(i)]);
+            const double den = k.b * p[2] * half_over_t + k.c;
+            const double z = k.a / den;
+            const double angle = std::atan(z);
+            const double w = 1.0 - 0.5 * p[1] * angle;
+            const double dangle_dtc = -z / den * k.b * half_over_t / (1.0 + z * z);
+            jac(i, 0) = w * w;
+            jac(i, 1) = -p[0] * w * angle;
+            jac(i, 2) = -p[0] * w * p[1] * dangle_dtc;
+        }
+        return;
+    }
+    for (Eigen::Index i = 0; i < n; ++i) {
+        const double ti = lens_time(t[static_cast<std::size_t>(i)]);
+        const double q = ti / (ti + 2.0 * p[2]);
+        const double u = 1.0 - p[1] * q;
+        jac(i, 0) = u * u;
+        jac(i, 1) = -2.0 * p[0] * u * q;
+        jac(i, 2) = 4.0 * p[0] * u * p[1] * q * q / ti;
+    }
+    if (id_ == ModelId::thermal_lens_offset) jac.col(3).setOnes();
+}
+
+std::optional<ModelFunction> model_by_name(std::string_view name) {
+    for (const auto& entry : catalogue()) {
+        if (entry.name == name) return ModelFunction(entry.id);
+    }
+    return std::nullopt;
+}
+
+ModelFunction make_shen_full(double m, std::optional<double> M, double V) {
+    return ModelFunction::shen_full({m, M.value_or(m), V});
+}
+
+Values m_linear(Samples x, double a, double b) { return run(ModelId::linear, x, {a, b}); }
+Values m_quadratic(Samples x, double a, double b, double c) { return run(ModelId::quadratic, x, {a, b, c}); }
+Values m_cubic(Samples x, double a, double b, double c, double d) { return run(ModelId::cubic, x, {a, b, c, d}); }
+Values m_quartic(Samples x, double a, double b, double c, double d, double e) {
+    return run(ModelId::quartic, x, {a, b, c, d, e});
+}
+Values m_exp_decay(Samples x, double A, double tau, double C) { return run(ModelId::exp_decay, x, {A, tau, C}); }
+Values m_exp_growth(Samples x, double A, double tau, double C) { return run(ModelId::exp_growth, x, {A, tau, C}); }
+Values m_double_exp(Samples x, double A1, double t1, double A2, double t2) {
+    return run(ModelId::double_exp, x, {A1, t1, A2, t2});
+}
+Values m_stretched_exp(Samples x, double A, double tau, double beta) {
+    return run(ModelId::stretched_exp, x, {A, tau, beta});
+}
+Values m_gaussian(Samples x, double A, double mu, double sigma) { return run(ModelId::gaussian, x, {A, mu, sigma}); }
+Values m_double_gaussian(Samples x, double A1, double mu1, double s1, double A2, double mu2, double s2) {
+    return run(ModelId::double_gaussian, x, {A1, mu1, s1, A2, mu2, s2});
+}
+Values m_lognormal(Samples x, double A, double mu, double sigma) { return run(ModelId::lognormal, x, {A, mu, sigma}); }
+Values m_lorentzian(Samples x, double A, double x0, double gamma) { return run(ModelId::lorentzian, x, {A, x0, gamma}); }
+Values m_double_lorentzian(Samples x, double A1, double x01, double g1, double A2, double x02, double g2) {
+    return run(ModelId::double_lorentzian, x, {A1, x01, g1, A2, x02, g2});
+}
+Values m_pseudo_voigt(Samples x, double A, double x0, double sigma, double gamma, double eta) {
+    return run(ModelId::pseudo_voigt, x, {A, x0, sigma, gamma, eta});
+}
+Values m_sinusoidal(Samples x, double A, double omega, double phi, double C) {
+    return run(ModelId::sinusoidal, x, {A, omega, phi, C});
+}
+Values m_damped_osc(Samples x, double A, double tau, double omega, double phi, double C) {
+    return run(ModelId::damped_osc, x, {A, tau, omega, phi, C});
+}
+Values m_power_law(Samples x, double A, double n, double C) { return run(ModelId::power_law, x, {A, n, C}); }
+Values m_sigmoid(Samples x, double A, double k, double x0) { return run(ModelId::sigmoid, x, {A, k, x0}); }
+Values m_tanh_func(Samples x, double A, double k, double x0, double C) { return run(ModelId::tanh_func, x, {A, k, x0, C}); }
+Values m_erf_func(Samples x, double A, double k, double x0, double C) { return run(ModelId::erf_func, x, {A, k, x0, C}); }
+Values m_fano(Samples x, double A, double x0, double gamma, double q) { return run(ModelId::fano, x, {A, x0, gamma, q}); }
+Values m_hill(Samples x, double A, double K, double n) { return run(ModelId::hill, x, {A, K, n}); }
+Values m_hyperbola(Samples x, double A, double B) { return run(ModelId::hyperbola, x, {A, B}); }
+Values m_thermal_lens(Samples t, double I_p, double theta, double tc) {
+    return run(ModelId::thermal_lens, t, {I_p, theta, tc});
+}
+Values m_thermal_lens_offset(Samples t, double I_p, double theta, double tc, double C) {
+    return run(ModelId::thermal_lens_offset, t, {I_p, theta, tc, C});
+}
+Values m_thermal_lens_shen_full(Samples t, double I0, double theta, double tc, double m, double M, double V) {
+    Values out(t.size());
+    make_shen_full(m, M, V).eval(t, std::initializer_list<double>{I0, theta, tc}, out);
+    return out;
+}
+
+}  // namespace velorim::experimental

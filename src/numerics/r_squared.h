@@ -1,0 +1,11 @@
+#pragma once
+// Coefficient of determination of a model against data.
+#include <span>
+
+namespace velorim::numerics {
+
+// 1 − SS_res/SS_tot, or 0.0 when the data do not vary (SS_tot = 0). Not-a-number values in the
+// model give a not-a-number result.
+double r_squared(std::span<const double> y, std::span<const double> model);
+
+}  // namespace velorim::numerics
