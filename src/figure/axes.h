@@ -202,6 +202,7 @@ private:
     Figure* figure_;
     Box position_;
     QRectF device_box_;
+    Transform data_tf_;
     std::vector<std::shared_ptr<Artist>> artists_;
     std::shared_ptr<Legend> legend_;
     std::uint64_t next_order_ = 0;

@@ -64,7 +64,10 @@ public:
     // One axes filling the subplot frame (cell `index` of a rows × cols grid, 0-based).
     template <class A = Axes, class... Args>
     A& add_subplot(int rows, int cols, int index, Args&&... args) {
-        return add_axes<A>(subplot_box({rows, cols}, index), std::forward<Args>(args)...);
+        GridOptions grid;
+        grid.rows = rows;
+        grid.cols = cols;
+        return add_axes<A>(subplot_box(grid, index), std::forward<Args>(args)...);
     }
     // A full grid of plain axes, row by row.
     std::vector<Axes*> subplots(const GridOptions& grid);

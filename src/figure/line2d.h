@@ -52,6 +52,9 @@ public:
     int markevery() const { return markevery_; }
     void set_markevery(int n) { markevery_ = n < 1 ? 1 : n; }
     void set_markerfacecolor(QColor c) { marker_face_ = c; }
+    // Device polylines and marker centres of the last draw.
+    const std::vector<std::vector<QPointF>>& device_runs() const { return runs_; }
+    const std::vector<QPointF>& device_markers() const { return marker_points_; }
 
 private:
     std::vector<double> x_;
@@ -66,6 +69,18 @@ private:
     // Device geometry of the last draw, for hit tests.
     std::vector<std::vector<QPointF>> runs_;
     std::vector<QPointF> marker_points_;
+};
+
+// A horizontal line across the whole width of the axes at a data y.
+class AxhLine : public Line2D {
+public:
+    AxhLine(double y, const LineProps& props, QColor color);
+    void draw(RenderContext& ctx) override;
+    DataLimits data_limits() const override;
+    double y() const { return y_; }
+
+private:
+    double y_;
 };
 
 // Draws one marker shape centred at p (size in pixels); shared by legends and error bars.

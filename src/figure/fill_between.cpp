@@ -1,0 +1,87 @@
+#include "figure/fill_between.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "figure/axes.h"
+#include "figure/colors.h"
+
+namespace velorim::figure {
+
+FillBetween::FillBetween(std::vector<double> x, std::vector<double> y1, std::vector<double> y2,
+                         const FillProps& props, QColor face)
+    : x_(std::move(x)), y1_(std::move(y1)), y2_(std::move(y2)), face_(face),
+      edge_(parse_color(props.edgecolor)), linewidth_pt_(props.linewidth_pt) {
+    const std::size_t n = std::min({x_.size(), y1_.size(), y2_.size()});
+    x_.resize(n);
+    y1_.resize(n);
+    y2_.resize(n);
+    set_label(props.label);
+    set_alpha(props.alpha);
+    set_zorder(props.zorder);
+}
+
+DataLimits FillBetween::data_limits() const {
+    DataLimits lim;
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        if (!std::isfinite(x_[i])) continue;
+        if (std::isfinite(y1_[i])) lim.add(x_[i], y1_[i]);
+        if (std::isfinite(y2_[i])) lim.add(x_[i], y2_[i]);
+    }
+    return lim;
+}
+
+void FillBetween::draw(RenderContext& ctx) {
+    polygons_.clear();
+    set_last_extent({});
+    if (axes() == nullptr) return;
+    QPolygonF upper;
+    QPolygonF lower;
+    auto flush = [&] {
+        if (upper.size() >= 2) {
+            QPolygonF poly = upper;
+            for (auto it = lower.rbegin(); it != lower.rend(); ++it) poly << *it;
+            polygons_.push_back(poly);
+        }
+        upper.clear();
+        lower.clear();
+    };
+    for (std::size_t i = 0; i < x_.size(); ++i) {
+        if (std::isfinite(x_[i]) && std::isfinite(y1_[i]) && std::isfinite(y2_[i])) {
+            upper << axes()->project(x_[i], y1_[i]);
+            lower << axes()->project(x_[i], y2_[i]);
+        } else {
+            flush();
+        }
+    }
+    flush();
+    QRectF ext;
+    for (const auto& poly : polygons_) ext = ext.isNull() ? poly.boundingRect() : ext.united(poly.boundingRect());
+    if (clip_on() && !ext.isNull()) ext = ext.intersected(axes()->device_box());
+    set_last_extent(ext);
+    ctx.add_extent(ext);
+    QPainter* p = ctx.painter();
+    if (p == nullptr) return;
+    p->save();
+    apply_clip(ctx);
+    p->setRenderHint(QPainter::Antialiasing, true);
+    p->setBrush(with_alpha(face_, alpha()));
+    const double lw = ctx.px(linewidth_pt_);
+    p->setPen(lw > 0.0 && edge_.alpha() > 0 ? QPen(with_alpha(edge_, alpha()), lw) : QPen(Qt::NoPen));
+    for (const auto& poly : polygons_) p->drawPolygon(poly);
+    p->restore();
+}
+
+bool FillBetween::contains(QPointF q, double dpi) const {
+    return std::any_of(polygons_.begin(), polygons_.end(),
+                       [&](const QPolygonF& poly) { return poly.containsPoint(q, Qt::OddEvenFill); });
+}
+
+void FillBetween::draw_legend_handle(RenderContext& ctx, const QRectF& box) const {
+    if (QPainter* p = ctx.painter()) {
+        p->fillRect(box, with_alpha(face_, alpha()));
+    }
+}
+
+}  // namespace velorim::figure

@@ -1,0 +1,158 @@
+#include "figure/legend.h"
+
+#include <QFontMetricsF>
+#include <algorithm>
+
+#include "figure/axes.h"
+#include "figure/colors.h"
+#include "figure/errorbar.h"
+#include "figure/fancy_box.h"
+#include "figure/fill_between.h"
+#include "figure/legend_best.h"
+#include "figure/line2d.h"
+#include "figure/text.h"
+
+namespace velorim::figure {
+
+const std::vector<std::string> kLegendLocations = {
+    "best",         "upper right",  "upper left",   "lower left",   "lower right", "right",
+    "center left",  "center right", "lower center", "upper center", "center"};
+
+namespace {
+
+// Layout in units of the font size.
+constexpr double kBorderPad = 0.4;
+constexpr double kLabelSpacing = 0.5;
+constexpr double kHandleLength = 2.0;
+constexpr double kHandleHeight = 0.7;
+constexpr double kHandleTextPad = 0.8;
+constexpr double kBorderAxesPad = 0.5;
+constexpr double kCornerRadius = 0.2;
+constexpr double kFrameWidthPt = 1.0;
+constexpr double kShadowOffsetPt = 2.0;
+constexpr std::size_t kMaxEntries = 500;  // beyond this a legend is unreadable anyway
+
+LegendObstacles obstacles_of(const Axes& axes) {
+    LegendObstacles obs;
+    for (const auto& a : axes.artists()) {
+        if (!a->visible()) continue;
+        if (const auto* line = dynamic_cast<const Line2D*>(a.get())) {
+            for (const auto& run : line->device_runs()) obs.polylines.push_back(run);
+            obs.points.insert(obs.points.end(), line->device_markers().begin(),
+                              line->device_markers().end());
+        } else if (dynamic_cast<const FillBetween*>(a.get()) != nullptr ||
+                   dynamic_cast<const ErrorBar*>(a.get()) != nullptr) {
+            if (!a->extent().isNull()) obs.boxes.push_back(a->extent());
+        }
+    }
+    return obs;
+}
+
+}  // namespace
+
+int legend_location_code(const std::string& name) {
+    const auto it = std::find(kLegendLocations.begin(), kLegendLocations.end(), name);
+    return it == kLegendLocations.end() ? -1 : static_cast<int>(it - kLegendLocations.begin());
+}
+
+Legend::Legend(std::vector<Artist*> handles, std::vector<std::string> texts,
+               const LegendOptions& opts)
+    : handles_(std::move(handles)), texts_(std::move(texts)), opts_(opts) {
+    texts_.resize(handles_.size());
+    if (handles_.size() > kMaxEntries) {
+        handles_.resize(kMaxEntries);
+        texts_.resize(kMaxEntries);
+    }
+    for (Artist* h : handles_) {
+        if (auto owner = h->weak_from_this().lock()) keep_alive_.push_back(std::move(owner));
+    }
+    set_zorder(5.0);
+    set_clip_on(false);
+}
+
+void Legend::forget(const Artist* artist) {
+    std::erase_if(keep_alive_, [&](const auto& h) { return h.get() == artist; });
+    for (std::size_t i = 0; i < handles_.size();) {
+        if (handles_[i] == artist) {
+            handles_.erase(handles_.begin() + static_cast<long>(i));
+            texts_.erase(texts_.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+QSizeF Legend::measure(RenderContext& ctx) const {
+    const double f = ctx.px(opts_.fontsize_pt);
+    FontSpec spec;
+    spec.size_pt = opts_.fontsize_pt;
+    const QFontMetricsF fm(ctx.font(spec), ctx.device());
+    double text_w = 0.0;
+    double h = 2.0 * kBorderPad * f;
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        const QRectF t = ctx.text_size(texts_[i], spec);
+        text_w = std::max(text_w, t.width());
+        h += std::max(t.height(), kHandleHeight * f);
+        if (i > 0) h += kLabelSpacing * f;
+    }
+    const double w = 2.0 * kBorderPad * f + kHandleLength * f + kHandleTextPad * f + text_w;
+    return {w, h};
+}
+
+void Legend::draw(RenderContext& ctx) {
+    box_ = {};
+    set_last_extent({});
+    if (axes() == nullptr || handles_.empty()) return;
+    const double f = ctx.px(opts_.fontsize_pt);
+    const QSizeF size = measure(ctx);
+    const QRectF axbox = axes()->device_box();
+    int code = legend_location_code(opts_.loc);
+    if (code <= 0) {
+        code = best_legend_location(axbox, size, kBorderAxesPad * f, obstacles_of(*axes()));
+    }
+    chosen_ = code;
+    box_ = legend_box_at(code, axbox, size, kBorderAxesPad * f);
+    set_last_extent(box_);
+    ctx.add_extent(box_);
+    QPainter* p = ctx.painter();
+    if (p == nullptr) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, true);
+    const double lw = ctx.px(kFrameWidthPt);
+    const QPainterPath frame =
+        fancy_box_path(box_, opts_.fancybox ? "round" : "square", kCornerRadius * f);
+    if (opts_.frameon) {
+        if (opts_.shadow) {
+            const double off = ctx.px(kShadowOffsetPt);
+            p->setPen(Qt::NoPen);
+            p->setBrush(QColor(0, 0, 0, 128));
+            p->drawPath(frame.translated(off, off));
+        }
+        p->setBrush(with_alpha(opts_.facecolor, opts_.framealpha * alpha()));
+        p->setPen(QPen(with_alpha(opts_.edgecolor, opts_.framealpha * alpha()), lw));
+        p->drawPath(frame);
+    }
+    FontSpec spec;
+    spec.size_pt = opts_.fontsize_pt;
+    TextProps tp;
+    tp.font = spec;
+    tp.va = "center";
+    tp.color = to_hex(opts_.text_color);
+    double y = box_.top() + kBorderPad * f;
+    const double x_handle = box_.left() + kBorderPad * f;
+    for (std::size_t i = 0; i < handles_.size(); ++i) {
+        const QRectF t = ctx.text_size(texts_[i], spec);
+        const double row = std::max(t.height(), kHandleHeight * f);
+        const double cy = y + 0.5 * row;
+        const QRectF hbox(x_handle, cy - 0.5 * kHandleHeight * f, kHandleLength * f,
+                          kHandleHeight * f);
+        handles_[i]->draw_legend_handle(ctx, hbox);
+        draw_text_at(ctx, QPointF(hbox.right() + kHandleTextPad * f, cy), texts_[i], tp);
+        y += row + kLabelSpacing * f;
+    }
+    p->restore();
+}
+
+bool Legend::contains(QPointF q, double dpi) const { return box_.contains(q); }
+
+}  // namespace velorim::figure

@@ -1,0 +1,208 @@
+// Writes one PNG and one PDF per artist kind into gallery/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <vector>
+
+#include "figure/arrow_patch.h"
+#include "figure/errorbar.h"
+#include "figure/export.h"
+#include "figure/figure.h"
+#include "figure/fill_between.h"
+#include "figure/legend.h"
+#include "figure/table.h"
+
+using namespace velorim::figure;
+
+namespace {
+
+std::vector<double> linspace(double a, double b, int n) {
+    std::vector<double> v(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) v[i] = a + (b - a) * i / (n - 1);
+    return v;
+}
+
+template <class F>
+std::vector<double> map(const std::vector<double>& x, F f) {
+    std::vector<double> y;
+    for (double v : x) y.push_back(f(v));
+    return y;
+}
+
+void save_both(Figure& fig, const std::string& name) {
+    QDir().mkpath("gallery");
+    save_figure(fig, "gallery/" + name + ".png", {300.0, true, 0.1});
+    save_figure(fig, "gallery/" + name + ".pdf", {300.0, true, 0.1});
+    EXPECT_GT(QFileInfo(QString::fromStdString("gallery/" + name + ".png")).size(), 1000);
+}
+
+}  // namespace
+
+TEST(Gallery, LinesMarkersAndLegend) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    const auto x = linspace(-10, 10, 400);
+    const char* styles[] = {"-", "--", ":", "-."};
+    for (int i = 0; i < 4; ++i) {
+        LineProps p;
+        p.linestyle = styles[i];
+        p.label = std::string("estilo ") + styles[i];
+        p.linewidth_pt = 2.0;
+        ax.plot(x, map(x, [&](double v) { return std::sin(v + i) * (1 + 0.2 * i); }), p);
+    }
+    const char* markers[] = {"o", "s", "^", "v", "D", "+", "x", "*", "."};
+    for (int i = 0; i < 9; ++i) {
+        LineProps p;
+        p.linestyle = "";
+        p.marker = markers[i];
+        p.markevery = 1;
+        std::vector<double> mx = {-9.0 + 2.0 * i};
+        std::vector<double> my = {-1.8};
+        ax.plot(mx, my, p);
+    }
+    ax.set_title("Linhas, marcadores e legenda", 16.0, 10.0);
+    ax.set_xlabel("x (m)", 14.0);
+    ax.set_ylabel("y (V)", 14.0);
+    ax.legend(LegendOptions{});
+    save_both(fig, "lines");
+}
+
+TEST(Gallery, FillErrorbarAxhline) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    const auto x = linspace(0, 10, 50);
+    const auto y = map(x, [](double v) { return std::exp(-v / 4) * 3; });
+    FillProps fp;
+    fp.alpha = 0.3;
+    fp.label = "banda";
+    ax.fill_between(x, map(y, [](double v) { return v + 0.3; }), map(y, [](double v) { return v - 0.3; }), fp);
+    ErrorBarProps ep;
+    ep.label = "Dados";
+    ep.capsize_pt = 4;
+    ep.color = "#2c3e50";
+    ep.marker = "s";
+    std::vector<double> ex = {1, 3, 5, 7, 9};
+    ax.errorbar(ex, map(ex, [](double v) { return std::exp(-v / 4) * 3; }), std::vector<double>(5, 0.25), ep);
+    LineProps lp;
+    lp.color = "gray";
+    lp.linestyle = "--";
+    lp.label = "zero";
+    ax.axhline(0.0, lp);
+    ax.grid().visible = true;
+    ax.grid().linestyle = "--";
+    ax.grid().alpha = 0.5;
+    LegendOptions lo;
+    lo.shadow = true;
+    ax.legend(lo);
+    save_both(fig, "fill_errorbar");
+}
+
+TEST(Gallery, TextBoxesAndArrows) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.set_xlim(0, 10);
+    ax.set_ylim(0, 11);
+    const char* styles[] = {"->", "<-", "<->", "-|>", "<|-|>", "]-", "]-[", "fancy", "simple", "wedge"};
+    for (int i = 0; i < 10; ++i) {
+        ArrowProps ap;
+        ap.style = styles[i];
+        ap.color = "darkred";
+        ap.linewidth_pt = 2.0;
+        ap.mutation_scale = 20;
+        ax.arrow(1, 10.3 - i, 5, 10.3 - i, ap);
+        TextProps tp;
+        tp.font.family = "monospace";
+        tp.va = "center";
+        ax.text(5.5, 10.3 - i, styles[i], tp);
+    }
+    TextProps box;
+    box.coords = Coords::AxesFraction;
+    box.ha = "center";
+    box.va = "center";
+    box.font.size_pt = 12;
+    box.has_box = true;
+    box.box.pad = 0.5;
+    box.box.edgecolor = "gray";
+    box.box.alpha = 0.7;
+    box.box.linewidth_pt = 1.5;
+    ax.text(0.8, 0.5, "Anotação", box);
+    TextProps result = box;
+    result.font.family = "monospace";
+    result.font.size_pt = 10;
+    result.ha = "left";
+    result.va = "top";
+    result.box.pad = 0.4;
+    result.box.alpha = 0.9;
+    result.box.linewidth_pt = 1.0;
+    ax.text(0.72, 0.96, "y = a·x + b\nR² = 0.9987", result);
+    TextProps rot;
+    rot.rotation_deg = 30;
+    rot.font.size_pt = 14;
+    rot.font.bold = true;
+    rot.color = "navy";
+    ax.text(7, 2, "rotacionado", rot);
+    TextProps sq = box;
+    sq.box.style = "square";
+    sq.box.facecolor = "lightyellow";
+    sq.box.edgecolor = "black";
+    ax.text(0.8, 0.25, "caixa quadrada", sq);
+    save_both(fig, "text_arrows");
+}
+
+TEST(Gallery, Table) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.set_axis_off(true);
+    ax.set_title("Parâmetros ajustados", 14.0, 12.0);
+    TableProps tp;
+    tp.fontsize_pt = 11;
+    tp.row_scale = 1.6;
+    auto table = ax.table({"Amostra", "A", "τ (s)", "R²"},
+                          {{"S1", "1.02", "0.35", "0.998"}, {"Amostra longa 2", "0.97", "0.41", "0.995"},
+                           {"S3", "1.10", "0.29", "0.990"}},
+                          tp);
+    for (int c = 0; c < table->cols(); ++c) {
+        table->cell(0, c).face = QColor("#1a2a3a");
+        table->cell(0, c).text_color = Qt::white;
+        table->cell(0, c).bold = true;
+        for (int r = 1; r < table->rows(); ++r) {
+            table->cell(r, c).face = QColor(r % 2 ? "#ffffff" : "#eef3f7");
+            table->cell(r, c).edge = QColor("#c9d6e0");
+            table->cell(r, 0).bold = true;
+        }
+        table->cell(0, c).edge = QColor("#c9d6e0");
+    }
+    save_both(fig, "table");
+}
+
+TEST(Gallery, GridsTwinAndTicks) {
+    Figure fig;
+    GridOptions g;
+    g.rows = 2;
+    g.cols = 2;
+    g.sharex = false;
+    g.height_ratios = {2, 1};
+    fig.subplot_params().hspace = 0.35;
+    auto axs = fig.subplots(g);
+    const auto x = linspace(1e-9, 3e-9, 100);
+    axs[0]->plot(x, map(x, [](double v) { return 1000.001 + v * 5e5; }));
+    axs[0]->set_title("offset e 1e−9");
+    const auto x2 = linspace(0, 1e6, 50);
+    axs[1]->plot(x2, map(x2, [](double v) { return -v * 30; }));
+    axs[1]->set_title("grandes");
+    axs[1]->spine("top").visible = false;
+    axs[1]->spine("right").visible = false;
+    const auto x3 = linspace(0, 6.28, 100);
+    axs[2]->plot(x3, map(x3, [](double v) { return std::sin(v); }), [] { LineProps p; p.label = "sin"; return p; }());
+    Axes& twin = axs[2]->twinx();
+    twin.plot(x3, map(x3, [](double v) { return 100 * std::cos(v); }), [] { LineProps p; p.color = "#e74c3c"; p.label = "derivada"; return p; }());
+    twin.set_ylabel("derivada");
+    axs[2]->set_ylabel("sin");
+    axs[3]->plot(std::vector<double>{2.0}, std::vector<double>{3.0}, [] { LineProps p; p.linestyle = ""; p.marker = "o"; return p; }());
+    axs[3]->set_box_aspect(1.0);
+    axs[3]->yaxis().labels_visible = false;
+    axs[3]->set_title("ponto único, quadrado");
+    save_both(fig, "grids");
+}
