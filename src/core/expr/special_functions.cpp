@@ -53,7 +53,7 @@ double legendre(double n, double x) {
 }
 
 double bessel_j(double v, double x) {
-    if (std::isnan(v) || std::isnan(x)) return kNaN;
+    if (!std::isfinite(v) || std::isnan(x)) return kNaN;
     if (std::isinf(x)) return 0.0;
     if (x < 0.0) {
         if (v != std::trunc(v)) return kNaN;

@@ -1,0 +1,71 @@
+// Expression evaluation over a 400 × 400 grid and over 1e6 points, single thread. The inputs are
+// those of bench/peer_expr.py (linspace(-10, 10, N), meshgrid with x along the columns).
+#include "core/expr/compiled_expression.h"
+#include "core/expr/parser_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+using velorim::expr::ParserEngine;
+using velorim::expr::Value;
+
+std::vector<double> linspace(double a, double b, std::size_t n) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
+    v.back() = b;
+    return v;
+}
+
+constexpr std::size_t kGrid = 400;
+constexpr std::size_t kPoints = 1'000'000;
+
+void grid_case(benchmark::State& state, const char* expression) {
+    const std::vector<double> axis = linspace(-10.0, 10.0, kGrid);
+    std::vector<double> xs(kGrid * kGrid), ys(kGrid * kGrid);
+    for (std::size_t r = 0; r < kGrid; ++r) {
+        for (std::size_t c = 0; c < kGrid; ++c) {
+            xs[r * kGrid + c] = axis[c];
+            ys[r * kGrid + c] = axis[r];
+        }
+    }
+    const Value x = Value::grid(std::move(xs), kGrid, kGrid);
+    const Value y = Value::grid(std::move(ys), kGrid, kGrid);
+    const ParserEngine parser;
+    const auto f = parser.build_2d_function(expression, parser.parse_parameters("sigma=9"));
+    for (auto _ : state) benchmark::DoNotOptimize(parser.safe_evaluate_2d(f, x, y));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kGrid * kGrid));
+}
+
+void line_case(benchmark::State& state, const char* expression) {
+    const Value x = Value::array(linspace(-10.0, 10.0, kPoints));
+    const ParserEngine parser;
+    const auto f = parser.build_1d_function(expression);
+    for (auto _ : state) benchmark::DoNotOptimize(parser.safe_evaluate_1d(f, x));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPoints));
+}
+
+// A fitted model: compiled once, evaluated with new parameter values on 2000 points.
+void BM_slot_model_2000(benchmark::State& state) {
+    const std::vector<double> x = linspace(-10.0, 10.0, 2000);
+    std::vector<double> out(x.size());
+    const auto model = velorim::expr::compile_with_slots("A*exp(-(x-mu)**2/(2*s**2))+c", {"A", "mu", "s", "c"});
+    double p[4] = {2.0, 0.5, 1.5, 0.1};
+    for (auto _ : state) {
+        p[1] += 1e-9;
+        model.eval(x, p, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(grid_case, sin_sqrt_400x400, "sin(sqrt(x**2+y**2))")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(grid_case, gauss_cos_400x400, "exp(-(x**2+y**2)/(2*sigma**2))*cos(3*x)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(line_case, sin_1e6, "sin(x)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(line_case, exp_cos_cube_1e6, "exp(-x**2)*cos(5*x)+x**3/1000")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_slot_model_2000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
