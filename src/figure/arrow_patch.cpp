@@ -22,7 +22,9 @@ constexpr double kSimpleHeadHalfWidth = 0.25;
 constexpr double kSimpleTailHalfWidth = 0.1;
 constexpr double kFancyHeadLength = 0.4;
 constexpr double kFancyHeadHalfWidth = 0.2;
-constexpr double kFancyBodyHalfWidth = 0.1;
+constexpr double kFancyTailHalfWidth = 0.2;
+constexpr double kFancyNeckHalfWidth = 0.05;
+constexpr double kFancyNotch = 0.1;
 constexpr double kWedgeHalfWidth = 0.15;
 constexpr double kShrinkPt = 2.0;
 
@@ -93,8 +95,10 @@ Shape build(const std::string& style, QPointF a, QPointF b, double m, double lw)
              << base - n * (kSimpleTailHalfWidth * m) << a - n * (kSimpleTailHalfWidth * m);
     } else if (style == "fancy") {
         const QPointF base = b - u * (kFancyHeadLength * m);
-        poly << a << base + n * (kFancyBodyHalfWidth * m) << base + n * (kFancyHeadHalfWidth * m)
-             << b << base - n * (kFancyHeadHalfWidth * m) << base - n * (kFancyBodyHalfWidth * m);
+        poly << a + u * (kFancyNotch * m) << a + n * (kFancyTailHalfWidth * m)
+             << base + n * (kFancyNeckHalfWidth * m) << base + n * (kFancyHeadHalfWidth * m) << b
+             << base - n * (kFancyHeadHalfWidth * m) << base - n * (kFancyNeckHalfWidth * m)
+             << a - n * (kFancyTailHalfWidth * m);
     } else {  // wedge
         poly << a + n * (kWedgeHalfWidth * m) << b << a - n * (kWedgeHalfWidth * m);
     }

@@ -75,6 +75,7 @@ std::vector<Axes*> Figure::subplots(const GridOptions& grid) {
     const int n = std::max(1, grid.rows) * std::max(1, grid.cols);
     for (int i = 0; i < n; ++i) {
         Axes& ax = add_axes<Axes>(subplot_box(grid, i));
+        remember_slot(&ax, grid, i);
         if (!out.empty()) {
             if (grid.sharex) ax.share_x_with(*out.front());
             if (grid.sharey) ax.share_y_with(*out.front());
@@ -82,6 +83,30 @@ std::vector<Axes*> Figure::subplots(const GridOptions& grid) {
         out.push_back(&ax);
     }
     return out;
+}
+
+void Figure::remember_slot(Axes* axes, const GridOptions& grid, int index) {
+    slots_.push_back({axes, grid, index});
+}
+
+void Figure::set_subplot_params(const SubplotParams& params) {
+    std::vector<std::pair<Box, Box>> moves;
+    params_ = params;
+    for (const GridSlot& slot : slots_) {
+        const Box old = slot.axes->position();
+        const Box now = subplot_box(slot.grid, slot.index);
+        moves.emplace_back(old, now);
+    }
+    for (const auto& ax : axes_) {
+        const Box p = ax->position();
+        for (const auto& [old, now] : moves) {
+            if (p.x0 == old.x0 && p.y0 == old.y0 && p.width == old.width && p.height == old.height) {
+                ax->set_position(now);
+                break;
+            }
+        }
+    }
+    touch();
 }
 
 std::shared_ptr<Axes> Figure::axes_ptr(const Axes* axes) const {
@@ -92,6 +117,7 @@ std::shared_ptr<Axes> Figure::axes_ptr(const Axes* axes) const {
 }
 
 void Figure::remove_axes(Axes* axes) {
+    std::erase_if(slots_, [&](const GridSlot& s) { return s.axes == axes; });
     axes_.erase(std::remove_if(axes_.begin(), axes_.end(),
                                [&](const auto& a) { return a.get() == axes; }),
                 axes_.end());
@@ -99,6 +125,7 @@ void Figure::remove_axes(Axes* axes) {
 }
 
 void Figure::clear() {
+    slots_.clear();
     axes_.clear();
     touch();
 }

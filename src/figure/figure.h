@@ -53,6 +53,8 @@ public:
     QColor facecolor() const { return facecolor_; }
     void set_facecolor(QColor c) { facecolor_ = c; }
     SubplotParams& subplot_params() { return params_; }
+    // Changes the subplot frame and moves every grid axes (and its twins) to its new cell.
+    void set_subplot_params(const SubplotParams& params);
 
     template <class A = Axes, class... Args>
     A& add_axes(Box position, Args&&... args) {
@@ -67,7 +69,9 @@ public:
         GridOptions grid;
         grid.rows = rows;
         grid.cols = cols;
-        return add_axes<A>(subplot_box(grid, index), std::forward<Args>(args)...);
+        A& ax = add_axes<A>(subplot_box(grid, index), std::forward<Args>(args)...);
+        remember_slot(&ax, grid, index);
+        return ax;
     }
     // A full grid of plain axes, row by row.
     std::vector<Axes*> subplots(const GridOptions& grid);
@@ -91,6 +95,14 @@ public:
     std::uint64_t revision() const { return revision_; }
 
 private:
+    struct GridSlot {
+        Axes* axes;
+        GridOptions grid;
+        int index;
+    };
+    void remember_slot(Axes* axes, const GridOptions& grid, int index);
+
+    std::vector<GridSlot> slots_;
     double width_in_;
     double height_in_;
     double dpi_;

@@ -1,0 +1,62 @@
+#pragma once
+// The navigation toolbar of a canvas: home, back, forward, pan, zoom to rectangle, subplot
+// spacing and save, with a readout of the data coordinates under the pointer. It only changes
+// view limits (and the subplot frame); the artists stay as they are.
+#include <QToolBar>
+#include <map>
+#include <vector>
+
+#include "figure/widgets/figure_canvas.h"
+
+class QAction;
+class QLabel;
+
+namespace velorim::figure {
+
+class NavigationToolbar : public QToolBar {
+    Q_OBJECT
+public:
+    explicit NavigationToolbar(FigureCanvas& canvas, QWidget* parent = nullptr);
+    ~NavigationToolbar() override;
+
+    enum class Mode { None, Pan, Zoom };
+    Mode mode() const { return mode_; }
+
+    void home();
+    void back();
+    void forward();
+    void set_pan_mode(bool on);
+    void set_zoom_mode(bool on);
+    void edit_subplots();
+    void save_image();
+    // Forgets the view history (after the figure is drawn anew).
+    void update_history();
+
+    QAction* action(const QString& name) const;
+    QString readout() const;
+
+private:
+    using Views = std::map<Axes*, std::pair<std::pair<double, double>, std::pair<double, double>>>;
+    Views current_views() const;
+    void apply(const Views& views);
+    void push_current();
+    void on_press(const CanvasEvent& e);
+    void on_motion(const CanvasEvent& e);
+    void on_release(const CanvasEvent& e);
+
+    FigureCanvas& canvas_;
+    QLabel* readout_;
+    std::map<QString, QAction*> actions_;
+    std::vector<int> connections_;
+    std::vector<Views> history_;
+    std::size_t position_ = 0;
+    Mode mode_ = Mode::None;
+    Axes* drag_axes_ = nullptr;
+    QPointF drag_start_;
+    QPointF last_drag_;
+    std::pair<double, double> start_x_;
+    std::pair<double, double> start_y_;
+    bool rotating_ = false;
+};
+
+}  // namespace velorim::figure
