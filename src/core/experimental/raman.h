@@ -1,0 +1,35 @@
+#pragma once
+// Decomposition of a spectrum into overlapping peaks of one shape, fitted together by bounded
+// least squares from starting positions found by peak detection.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace velorim::experimental {
+
+struct DeconvolutionResult {
+    std::vector<double> params;                   // peak after peak, each in its shape's order
+    std::vector<double> total;                    // sum of the components, at the data's x
+    std::vector<std::vector<double>> components;  // one curve per peak, at the data's x
+    double r2 = 0.0;                              // 0 when the data do not vary
+    std::vector<std::string> labels;              // "Pico j [shape]\n  A=…  x₀=…  γ=…"
+};
+
+// x ascending. n_peaks is truncated and clamped to 1 … 8; peak_type is "Lorentziano",
+// "Gaussiano" or "Pseudo-Voigt" (any other text fits Lorentzians and is shown as given).
+// Throws velorim::Error "Deconvolução falhou: …" when neither the bounded nor the unbounded
+// fit converges.
+DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<const double> y, double n_peaks = 2,
+                                        const std::string& peak_type = "Lorentziano");
+
+// Sample indexes the fit starts from, ascending: the highest detected peaks, or, when fewer are
+// found, the detected peaks merged with an even interior spacing, lowest indexes first. May hold
+// fewer indexes than peaks (the fit then adds peaks at the middle sample).
+std::vector<std::size_t> deconvolution_start_indexes(std::span<const double> y, double n_peaks);
+
+// "Pico j [peak_type]", a line feed, then "  name=value" per parameter (values as %.4g); index
+// counts from 0 and is shown from 1.
+std::string deconvolution_peak_label(std::size_t index, const std::string& peak_type, std::span<const double> params);
+
+}  // namespace velorim::experimental

@@ -1,0 +1,177 @@
+#include "core/experimental/raman.h"
+#include "core/experimental/raman_peaks.h"
+#include "numerics/error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+using namespace velorim::experimental;
+
+namespace {
+
+struct Spectrum {
+    std::vector<double> x, y;
+};
+
+struct Line {
+    double amplitude, centre, hwhm;
+};
+
+Spectrum lorentzians(const std::vector<Line>& lines, double base, std::size_t n, double x0, double x1) {
+    Spectrum s;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = x0 + (x1 - x0) * static_cast<double>(i) / static_cast<double>(n - 1);
+        double y = base;
+        for (const auto& l : lines) y += l.amplitude * l.hwhm * l.hwhm / ((x - l.centre) * (x - l.centre) + l.hwhm * l.hwhm);
+        s.x.push_back(x);
+        s.y.push_back(y);
+    }
+    return s;
+}
+
+std::string failure_of(const Spectrum& s, double n, const std::string& type) {
+    try {
+        raman_deconvolution(s.x, s.y, n, type);
+    } catch (const velorim::Error& e) {
+        return e.what();
+    }
+    return "(sem erro)";
+}
+
+}  // namespace
+
+TEST(RamanDeconvolution, RecoversThreeOverlappingLorentzians) {
+    const std::vector<Line> truth = {{1000, 480, 15}, {600, 515, 12}, {800, 560, 20}};
+    const Spectrum s = lorentzians(truth, 20.0, 1001, 400.0, 650.0);
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 3, "Lorentziano");
+    ASSERT_EQ(r.params.size(), 9u);
+    ASSERT_EQ(r.components.size(), 3u);
+    const double tolerance = 0.001 * (s.x.back() - s.x.front());
+    for (std::size_t j = 0; j < 3; ++j) EXPECT_NEAR(r.params[3 * j + 1], truth[j].centre, tolerance) << j;
+    EXPECT_GT(r.r2, 0.999);
+    for (std::size_t i = 0; i < s.x.size(); i += 97)
+        EXPECT_NEAR(r.total[i], r.components[0][i] + r.components[1][i] + r.components[2][i], 1e-9);
+}
+
+TEST(RamanDeconvolution, PeakCountIsClampedToOneThroughEight) {
+    const Spectrum s = lorentzians({{100, 40, 3}, {60, 70, 4}}, 0.0, 200, 0.0, 100.0);
+    struct Case {
+        double requested;
+        std::size_t peaks;
+    };
+    for (const Case c : {Case{0, 1}, Case{-4, 1}, Case{2.9, 2}, Case{12, 8}}) {
+        const DeconvolutionResult r = raman_deconvolution(s.x, s.y, c.requested, "Gaussiano");
+        EXPECT_EQ(r.components.size(), c.peaks) << c.requested;
+        EXPECT_EQ(r.params.size(), 3 * c.peaks);
+        EXPECT_EQ(r.labels.size(), c.peaks);
+    }
+}
+
+TEST(RamanDeconvolution, StartIndexesMergeDetectedPeaksWithAnEvenSpacing) {
+    // One clear peak at index 85 of 101 samples, three peaks asked: interior spacing 25, 50, 75
+    // merged with 85 keeps the three lowest, so the detected peak is not a start.
+    const Spectrum high = lorentzians({{100, 85, 2}}, 0.0, 101, 0.0, 100.0);
+    EXPECT_EQ(deconvolution_start_indexes(high.y, 3), (std::vector<std::size_t>{25, 50, 75}));
+    // At a low index the detected peak survives the merge.
+    const Spectrum low = lorentzians({{100, 10, 2}}, 0.0, 101, 0.0, 100.0);
+    EXPECT_EQ(deconvolution_start_indexes(low.y, 3), (std::vector<std::size_t>{10, 25, 50}));
+    // Enough peaks: the highest n, in index order; closer than N/(3n) samples, the lower one goes.
+    const Spectrum three = lorentzians({{50, 20, 1}, {100, 50, 1}, {80, 80, 1}, {90, 54, 1}}, 0.0, 101, 0.0, 100.0);
+    EXPECT_EQ(deconvolution_start_indexes(three.y, 2), (std::vector<std::size_t>{50, 80}));
+    // Few samples: the spacing repeats indexes, and the start list comes out shorter.
+    const std::vector<double> tiny = {1, 2, 1};
+    EXPECT_EQ(deconvolution_start_indexes(tiny, 8), (std::vector<std::size_t>{0, 1}));
+}
+
+TEST(RamanDeconvolution, FlatSpectrumFitsWithZeroRSquared) {
+    Spectrum s = lorentzians({}, 0.0, 64, 0.0, 10.0);
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 2, "Lorentziano");
+    EXPECT_EQ(r.r2, 0.0);
+    EXPECT_NEAR(r.params[0], 0.0, 1e-6);  // started on its lower bound
+    for (auto& v : s.y) v = 5.0;
+    const std::string lifted = failure_of(s, 2, "Pseudo-Voigt");
+    EXPECT_TRUE(lifted == "(sem erro)" || lifted.rfind("Deconvolução falhou: ", 0) == 0) << lifted;
+    if (lifted == "(sem erro)") {
+        EXPECT_EQ(raman_deconvolution(s.x, s.y, 2, "Pseudo-Voigt").r2, 0.0);
+    }
+}
+
+TEST(RamanDeconvolution, LabelsWriteFourSignificantDigits) {
+    const std::vector<double> lorentz = {12.5, 1001.3, 4};
+    EXPECT_EQ(deconvolution_peak_label(0, "Lorentziano", lorentz), "Pico 1 [Lorentziano]\n  A=12.5  x₀=1001  γ=4");
+    const std::vector<double> gauss = {0.000123456, -3.5, 1e7};
+    EXPECT_EQ(deconvolution_peak_label(2, "Gaussiano", gauss), "Pico 3 [Gaussiano]\n  A=0.0001235  μ=-3.5  σ=1e+07");
+    const std::vector<double> voigt = {1, 2, 3, 4, 0.25};
+    EXPECT_EQ(deconvolution_peak_label(1, "Pseudo-Voigt", voigt), "Pico 2 [Pseudo-Voigt]\n  A=1  x₀=2  σ=3  γ=4  η=0.25");
+}
+
+TEST(RamanDeconvolution, UnknownShapeFitsLorentziansUnderItsOwnName) {
+    const Spectrum s = lorentzians({{100, 40, 3}, {60, 70, 4}}, 0.0, 200, 0.0, 100.0);
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 2, "Voigt");
+    ASSERT_EQ(r.params.size(), 6u);
+    EXPECT_EQ(r.labels[0], deconvolution_peak_label(0, "Voigt", std::span<const double>(r.params).first(3)));
+    EXPECT_EQ(r.labels[0].rfind("Pico 1 [Voigt]\n  A=", 0), 0u);
+    EXPECT_GT(r.r2, 0.9999);
+}
+
+TEST(RamanDeconvolution, BadInputFailsWithTheDeconvolutionMessage) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Spectrum with_nan = lorentzians({{100, 40, 3}}, 0.0, 50, 0.0, 100.0);
+    with_nan.y[7] = nan;
+    const std::vector<Spectrum> cases = {
+        {{1.0}, {2.0}},
+        {{}, {}},
+        with_nan,
+    };
+    for (const auto& s : cases)
+        EXPECT_EQ(failure_of(s, 2, "Lorentziano").rfind("Deconvolução falhou: ", 0), 0u) << s.x.size();
+    // All x equal: no bounds can hold; the unbounded fit decides, and nothing crashes.
+    const Spectrum flat_x{std::vector<double>(20, 3.0), lorentzians({{100, 40, 3}}, 0.0, 20, 0.0, 100.0).y};
+    const std::string outcome = failure_of(flat_x, 2, "Gaussiano");
+    EXPECT_TRUE(outcome == "(sem erro)" || outcome.rfind("Deconvolução falhou: ", 0) == 0) << outcome;
+}
+
+TEST(RamanPeaks, DerivativesMatchDifferencesAndGuardsHold) {
+    const std::vector<double> x = {-3.0, -0.4, 0.1, 0.9, 2.5};
+    struct Case {
+        PeakShape shape;
+        std::vector<double> params;
+    };
+    const std::vector<Case> cases = {
+        {PeakShape::lorentzian, {2.0, 0.3, 0.7}},
+        {PeakShape::lorentzian, {2.0, 0.3, -0.7}},
+        {PeakShape::gaussian, {1.5, -0.2, 0.9}},
+        {PeakShape::pseudo_voigt, {1.2, 0.1, 0.8, 0.5, 0.3}},
+        {PeakShape::pseudo_voigt, {1.2, 0.1, -0.8, 0.5, 0.7}},
+    };
+    for (const auto& c : cases) {
+        const std::size_t k = c.params.size();
+        std::vector<double> sum(x.size(), 0.0), value(x.size());
+        Eigen::MatrixXd jac(x.size(), k);
+        accumulate_peak(c.shape, c.params, x, sum, jac);
+        evaluate_peak(c.shape, c.params, x, value);
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(sum[i], value[i]);
+        for (std::size_t p = 0; p < k; ++p) {
+            auto plus = c.params, minus = c.params;
+            const double h = 1e-6;
+            plus[p] += h;
+            minus[p] -= h;
+            std::vector<double> up(x.size()), down(x.size());
+            evaluate_peak(c.shape, plus, x, up);
+            evaluate_peak(c.shape, minus, x, down);
+            for (std::size_t i = 0; i < x.size(); ++i)
+                EXPECT_NEAR(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(p)), (up[i] - down[i]) / (2 * h), 1e-6)
+                    << static_cast<int>(c.shape) << " param " << p << " x " << x[i];
+        }
+    }
+    // η beyond [0, 1] acts as its clipped value; a negative width as its magnitude.
+    std::vector<double> a(x.size()), b(x.size());
+    evaluate_peak(PeakShape::pseudo_voigt, std::vector<double>{1, 0, 1, 2, 1.4}, x, a);
+    evaluate_peak(PeakShape::lorentzian, std::vector<double>{1, 0, 2}, x, b);
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
+    evaluate_peak(PeakShape::pseudo_voigt, std::vector<double>{1, 0, -1, 2, -1}, x, a);
+    evaluate_peak(PeakShape::gaussian, std::vector<double>{1, 0, 1}, x, b);
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
+}
