@@ -1,6 +1,8 @@
 #include "core/experimental/experimental_engine.h"
 
 #include "core/experimental/data_import.h"
+#include "core/experimental/normalization.h"
+#include "core/experimental/signal_ops.h"
 #include "numerics/error.h"
 
 #include <algorithm>
@@ -51,6 +53,43 @@ XYData ExperimentalEngine::get_data_xy(const std::string& col_x, const std::stri
         out.second.push_back(ys[i]);
     }
     return out;
+}
+
+double ExperimentalEngine::calculate_integral(std::span<const double> x, std::span<const double> y) const {
+    return experimental::calculate_integral(x, y);
+}
+
+XYData ExperimentalEngine::calculate_derivative(std::span<const double> x, std::span<const double> y) const {
+    return experimental::calculate_derivative(x, y);
+}
+
+std::vector<double> ExperimentalEngine::calculate_running_integral(std::span<const double> x, std::span<const double> y) const {
+    return experimental::calculate_running_integral(x, y);
+}
+
+std::vector<double> ExperimentalEngine::smooth_data(std::span<const double> y, long window) const {
+    return experimental::smooth_data(y, window);
+}
+
+std::vector<double> ExperimentalEngine::correct_baseline(std::span<const double> x, std::span<const double> y,
+                                                         const std::string& method, double lam) const {
+    return experimental::correct_baseline(x, y, method, lam);
+}
+
+std::vector<double> ExperimentalEngine::_als_baseline(std::span<const double> x, std::span<const double> y, double lam, double p,
+                                                      int niter) const {
+    if (x.size() != y.size()) throw Error("x e y devem ter o mesmo número de pontos.");
+    return als_corrected(y, lam, p, niter);
+}
+
+std::vector<double> ExperimentalEngine::compute_manual_baseline(std::span<const double> x,
+                                                                const std::vector<std::pair<double, double>>& baseline_points) const {
+    return experimental::compute_manual_baseline(x, baseline_points);
+}
+
+std::vector<double> ExperimentalEngine::normalize(std::span<const double> x, std::span<const double> y,
+                                                  const std::string& norm_type) const {
+    return normalize_signal(x, y, norm_type);
 }
 
 }  // namespace velorim::experimental

@@ -1,0 +1,13 @@
+#pragma once
+// Composite Simpson integration over unevenly spaced abscissas. With an odd number of intervals
+// the last one is integrated from the parabola through the last three samples (Cartwright's
+// correction), so the rule stays exact for polynomials of degree two with either parity.
+#include <span>
+
+namespace velorim::numerics {
+
+// Fewer than two samples integrate to 0; two samples give the trapezoid. Zero-width intervals
+// give NaN or infinity, as the rule's divisions do.
+double simpson(std::span<const double> x, std::span<const double> y);
+
+}  // namespace velorim::numerics

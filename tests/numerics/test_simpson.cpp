@@ -1,0 +1,54 @@
+#include "numerics/simpson.h"
+
+#include "reference_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using velorim::numerics::simpson;
+
+TEST(Simpson, AgreesWithReference) {
+    const auto cases = read_reference_cases("simpson_cases.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double expected = c.rows.at("expected")[0];
+        EXPECT_NEAR(simpson(c.rows.at("x"), c.rows.at("y")), expected, 1e-9 * std::abs(expected));
+    }
+}
+
+TEST(Simpson, ExactOnLowDegreePolynomials) {
+    // Uneven spacing, both parities: exact up to degree 2 (the end correction too). Even
+    // spacing and an odd count: exact for cubics as well.
+    const std::vector<double> uneven = {0.0, 0.3, 1.1, 1.4, 2.6, 3.0, 3.2, 4.5, 5.0};
+    const std::vector<double> even = {-2.0, -1.5, -1.0, -0.5, 0.0, 0.5, 1.0, 1.5, 2.0};
+    struct Case {
+        std::vector<double> x;
+        std::size_t count;
+        std::function<double(double)> f;
+        std::function<double(double)> antiderivative;
+    };
+    const auto quad = [](double t) { return 3.0 * t * t - 2.0 * t + 0.5; };
+    const auto quad_int = [](double t) { return t * t * t - t * t + 0.5 * t; };
+    const auto cubic = [](double t) { return 4.0 * t * t * t - t * t + 2.0; };
+    const auto cubic_int = [](double t) { return t * t * t * t - t * t * t / 3.0 + 2.0 * t; };
+    const std::vector<Case> cases = {
+        {uneven, 9, quad, quad_int}, {uneven, 8, quad, quad_int}, {uneven, 4, quad, quad_int},
+        {uneven, 3, quad, quad_int}, {even, 9, cubic, cubic_int}, {even, 5, cubic, cubic_int},
+    };
+    for (const auto& c : cases) {
+        const std::vector<double> x(c.x.begin(), c.x.begin() + static_cast<std::ptrdiff_t>(c.count));
+        std::vector<double> y;
+        for (const double t : x) y.push_back(c.f(t));
+        const double exact = c.antiderivative(x.back()) - c.antiderivative(x.front());
+        EXPECT_NEAR(simpson(x, y), exact, 1e-12 * std::abs(exact)) << "n = " << c.count;
+    }
+}
+
+TEST(Simpson, SmallCounts) {
+    EXPECT_EQ(simpson(std::vector<double>{0, 1, 2, 3}, std::vector<double>{1, 1, 1, 1}), 3.0);
+    EXPECT_EQ(simpson(std::vector<double>{1, 3}, std::vector<double>{2, 4}), 6.0);
+    EXPECT_EQ(simpson(std::vector<double>{1}, std::vector<double>{2}), 0.0);
+    EXPECT_EQ(simpson(std::vector<double>{}, std::vector<double>{}), 0.0);
+}
