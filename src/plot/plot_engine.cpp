@@ -43,4 +43,14 @@ std::vector<double> PlotEngine::evaluate_curve(const std::string& expression, st
     return y;
 }
 
+std::vector<double> PlotEngine::evaluate_grid(const std::string& expression, const SampleGrid& grid,
+                                              const expr::ParameterMap& params) const {
+    const auto func = parser.build_2d_function(expression, params);
+    const auto value = parser.safe_evaluate_2d(func, expr::Value::grid(grid.xx, grid.rows(), grid.cols()),
+                                               expr::Value::grid(grid.yy, grid.rows(), grid.cols()));
+    auto z = expr::real_part(value);
+    if (value.is_scalar()) z.assign(grid.xx.size(), z.empty() ? 0.0 : z.front());
+    return z;
+}
+
 }  // namespace velorim::plot

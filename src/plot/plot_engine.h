@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/expr/parser_engine.h"
+#include "plot/sampling.h"
 
 namespace velorim::figure {
 class Axes;
@@ -78,8 +79,11 @@ public:
                          double tmax, int res, const expr::ParameterMap& params) const;
 
 private:
+    // Real parts over the samples; a constant fills every sample.
     std::vector<double> evaluate_curve(const std::string& expression, std::span<const double> x,
                                        const expr::ParameterMap& params) const;
+    std::vector<double> evaluate_grid(const std::string& expression, const SampleGrid& grid,
+                                      const expr::ParameterMap& params) const;
 };
 
 }  // namespace velorim::plot
