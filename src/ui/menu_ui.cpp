@@ -76,14 +76,15 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
 
 void MainMenu::clear_screen() {
     // deleteLater: a button of the old screen may be the one whose click brought us here.
-    for (QPointer<QWidget>* field : {&current_frame, &sidebar}) {
-        if (*field) {
-            grid_->removeWidget(*field);
-            (*field)->hide();
-            (*field)->deleteLater();
+    for (QWidget* shown : {current_frame.data(), static_cast<QWidget*>(sidebar.data())}) {
+        if (shown) {
+            grid_->removeWidget(shown);
+            shown->hide();
+            shown->deleteLater();
         }
-        *field = nullptr;
     }
+    current_frame = nullptr;
+    sidebar = nullptr;
 }
 
 void MainMenu::show_home() {
@@ -123,15 +124,31 @@ void MainMenu::show_home() {
 
     auto* theoretical = environment_button(QString::fromUtf8("Física Teórica"), container);
     theoretical->setObjectName("theoretical_btn");
+    connect(theoretical, &QPushButton::clicked, this, &MainMenu::open_theoretical);
     stack(column, theoretical, 10, 10);
 
     auto* experimental = environment_button(QString::fromUtf8("Física Experimental"), container);
     experimental->setObjectName("experimental_btn");
+    connect(experimental, &QPushButton::clicked, this, &MainMenu::open_experimental);
     stack(column, experimental, 10, 10);
 
     outer->addWidget(container, 0, Qt::AlignCenter);
     outer->addStretch(1);
     frame->show();
+}
+
+void MainMenu::open_theoretical() { open_environment(SidebarUI::THEORETICAL); }
+
+void MainMenu::open_experimental() { open_environment(SidebarUI::EXPERIMENTAL); }
+
+void MainMenu::open_environment(const QString& mode) {
+    clear_screen();
+    auto* panel = new SidebarUI(centralWidget(), mode);
+    sidebar = panel;
+    // No vertical alignment: the panel fills the row from top to bottom, against the left edge.
+    grid_->addWidget(panel, 0, 0, Qt::AlignLeft);
+    panel->control<controls::Button>("back_btn")->set_action([this] { back_to_home(); });
+    panel->show();
 }
 
 void MainMenu::back_to_home() { show_home(); }

@@ -1,5 +1,7 @@
 #pragma once
 // The main window: the home screen, or one environment (control panel + workspace).
+#include "ui/sidebar_ui.h"
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -21,15 +23,20 @@ public:
     // The widget of the main area: the home-screen frame or the open environment's workspace.
     QPointer<QWidget> current_frame;
     // The control panel of the open environment; empty on the home screen.
-    QPointer<QWidget> sidebar;
+    QPointer<SidebarUI> sidebar;
 
     void clear_screen();
     void show_home();
+    void open_theoretical();
+    void open_experimental();
     void back_to_home();
 
     QGridLayout* grid() const { return grid_; }
 
 private:
+    // Panel first: the workspace built after it finds the panel's controls through `sidebar`.
+    void open_environment(const QString& mode);
+
     QGridLayout* grid_ = nullptr;
 };
 

@@ -1,0 +1,49 @@
+#include "ui/controls/combo_box.h"
+
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+namespace velorim::ui::controls {
+
+ComboBox::ComboBox(QWidget* parent, const QStringList& choices, const QString& initial) : QComboBox(parent) {
+    setEditable(true);
+    // Typed text stays exactly as typed: no completion, and Enter never adds it to the list.
+    setCompleter(nullptr);
+    setInsertPolicy(QComboBox::NoInsert);
+    addItems(choices);
+    set(initial);
+    connect(this, &QComboBox::activated, this, [this](int index) { emit picked(itemText(index)); });
+}
+
+void ComboBox::set(const QString& text) {
+    const QSignalBlocker quiet(this);
+    const int index = findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0) setCurrentIndex(index);
+    setEditText(text);
+    lineEdit()->setCursorPosition(0);
+}
+
+QStringList ComboBox::choices() const {
+    QStringList list;
+    for (int i = 0; i < count(); ++i) list << itemText(i);
+    return list;
+}
+
+void ComboBox::set_choices(const QStringList& choices) {
+    const QString shown = get();
+    const QSignalBlocker quiet(this);
+    clear();
+    addItems(choices);
+    set(shown);
+}
+
+bool ComboBox::set_value(const QVariant& v) {
+    if (!v.canConvert<QString>()) return false;
+    set(v.toString());
+    return true;
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event) { event->ignore(); }
+
+}  // namespace velorim::ui::controls
