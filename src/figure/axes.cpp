@@ -20,6 +20,7 @@ constexpr double kSingularExpand = 0.05;
 constexpr double kLabelPadPt = 4.0;
 constexpr double kNoDataLo = 0.0;
 constexpr double kNoDataHi = 1.0;
+constexpr std::size_t kMaxFixedTicks = 200;  // more labels than this are thinned evenly
 
 // Widens a zero-width interval like the autoscaler does: ±5 % of the value, ±0.05 at zero.
 std::pair<double, double> nonsingular(double lo, double hi) {
@@ -353,7 +354,16 @@ TickSet ticks_for(const AxisStyle& style, double lo, double hi, double length_px
                 t.labels.push_back(i < style.fixed_labels->size() ? (*style.fixed_labels)[i] : "");
             }
         }
-        if (!style.fixed_labels) return format_ticks(t.values, all, lo, hi);
+        if (t.values.size() > kMaxFixedTicks) {
+            const std::size_t step = (t.values.size() + kMaxFixedTicks - 1) / kMaxFixedTicks;
+            TickSet thin;
+            for (std::size_t i = 0; i < t.values.size(); i += step) {
+                thin.values.push_back(t.values[i]);
+                if (i < t.labels.size()) thin.labels.push_back(t.labels[i]);
+            }
+            t = std::move(thin);
+        }
+        if (!style.fixed_labels) return format_ticks(t.values, t.values, lo, hi);
         return t;
     }
     const double length_pt = length_px * 72.0 / ctx.dpi();

@@ -51,6 +51,17 @@ std::string compact_exponent(double v) {
     return mant + "e" + (neg ? "-" : "") + expo.substr(i);
 }
 
+// Floor of the exact quotient a / b (not of the rounded one), so 1000.001 over 0.001 stays
+// below 1000001 as the real numbers are.
+double floor_div(double a, double b) {
+    double mod = std::fmod(a, b);
+    double div = (a - mod) / b;
+    if (mod != 0.0 && ((b < 0.0) != (mod < 0.0))) div -= 1.0;
+    double fl = std::floor(div);
+    if (div - fl > 0.5) fl += 1.0;
+    return fl;
+}
+
 // Tick index at or below x / at or above x, forgiving float noise near a multiple.
 double edge_floor(double x, double step, double tol) {
     const double d = std::floor(x / step);
@@ -154,15 +165,15 @@ TickSet format_ticks(const std::vector<double>& visible, const std::vector<doubl
         };
         int p = finest([&](int q) {
             const double s = std::pow(10.0, q);
-            return std::floor(a / s) == std::floor(b / s);
+            return floor_div(a, s) == floor_div(b, s);
         });
         if ((b - a) / std::pow(10.0, p) <= 1e-2) {
             p = finest([&](int q) {
                 const double s = std::pow(10.0, q);
-                return std::floor(b / s) - std::floor(a / s) <= 1.0;
+                return floor_div(b, s) - floor_div(a, s) <= 1.0;
             });
         }
-        const double lead = std::floor(b / std::pow(10.0, p));
+        const double lead = floor_div(b, std::pow(10.0, p));
         if (lead >= kOffsetMinLeading) {
             offset = sign * lead * std::pow(10.0, p);
         }
