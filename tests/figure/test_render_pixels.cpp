@@ -1,0 +1,128 @@
+// Rendered pixels: lines land where their data say, clipping holds, bad input draws sanely.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+#include "figure/export.h"
+#include "figure/figure.h"
+#include "figure/legend.h"
+#include "numerics/error.h"
+
+using namespace velorim::figure;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool reddish(QRgb c) { return qRed(c) > 200 && qGreen(c) < 80 && qBlue(c) < 80; }
+
+// A 4 × 3 in figure at 100 dpi with one axes over 0..10 × 0..10 and a red horizontal line.
+struct RedLine {
+    Figure fig{4.0, 3.0, 100.0};
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    explicit RedLine(std::vector<double> x, std::vector<double> y) {
+        ax.set_xlim(0, 10);
+        ax.set_ylim(0, 10);
+        LineProps p;
+        p.color = "red";
+        p.linewidth_pt = 3.0;
+        ax.plot(x, y, p);
+    }
+};
+
+}  // namespace
+
+TEST(Pixels, RedLineWhereItShouldBeAndNothingOutsideTheClip) {
+    RedLine f({-100, 100}, {5, 5});
+    const QImage img = render_image(f.fig, 100.0);
+    ASSERT_EQ(img.size(), QSize(400, 300));
+    const QPointF mid = f.ax.project(5, 5);
+    const QRectF box = f.ax.device_box();
+    EXPECT_TRUE(reddish(img.pixel(mid.toPoint())));
+    EXPECT_TRUE(reddish(img.pixel(QPoint(static_cast<int>(box.left()) + 3, static_cast<int>(mid.y())))));
+    EXPECT_FALSE(reddish(img.pixel(mid.toPoint() + QPoint(0, 8))));
+    // Outside the axes box on both sides the row stays free of red.
+    for (int x : {2, static_cast<int>(box.left()) - 6, static_cast<int>(box.right()) + 6, 397}) {
+        EXPECT_FALSE(reddish(img.pixel(x, static_cast<int>(mid.y())))) << x;
+    }
+}
+
+TEST(Pixels, NaNMakesAGapAndFarPointsStayClipped) {
+    RedLine f({1, 2, 3, 4, 5, 6, 7, 8, 9}, {5, 5, 5, kNaN, kNaN, kNaN, 5, 5, 5});
+    f.ax.plot(std::vector<double>{5, 5}, std::vector<double>{-1e300, 1e300},
+              [] { LineProps p; p.color = "#00ff00"; return p; }());
+    const QImage img = render_image(f.fig, 100.0);
+    EXPECT_TRUE(reddish(img.pixel(f.ax.project(2, 5).toPoint())));
+    EXPECT_TRUE(reddish(img.pixel(f.ax.project(8, 5).toPoint())));
+    EXPECT_FALSE(reddish(img.pixel(f.ax.project(4.5, 5).toPoint())));
+    const QRectF box = f.ax.device_box();
+    const int x = static_cast<int>(f.ax.project(5, 0).x());
+    EXPECT_EQ(qGreen(img.pixel(x, static_cast<int>(box.center().y()))), 255);
+    EXPECT_EQ(img.pixel(x, 2), qRgb(255, 255, 255));  // above the axes: clipped
+}
+
+TEST(Pixels, AMillionPointsLookLikeTheirEnvelope) {
+    // Thinning per pixel column must keep the extremes: a spike of one sample still shows.
+    const int n = 1000000;
+    std::vector<double> x(n), y(n, 2.0);
+    for (int i = 0; i < n; ++i) x[i] = 10.0 * i / (n - 1);
+    y[n / 2] = 9.0;
+    RedLine f(x, y);
+    const QImage img = render_image(f.fig, 100.0);
+    EXPECT_TRUE(reddish(img.pixel(f.ax.project(5.0, 8.0).toPoint())));
+    EXPECT_TRUE(reddish(img.pixel(f.ax.project(1.0, 2.0).toPoint())));
+    EXPECT_FALSE(reddish(img.pixel(f.ax.project(1.0, 8.0).toPoint())));
+}
+
+TEST(Pixels, HostileInputDrawsSomethingSane) {
+    {   // zero-size figure
+        Figure fig(0.0, 0.0, 100.0);
+        fig.add_subplot(1, 1, 0).plot(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+        EXPECT_EQ(render_image(fig, 100.0).size(), QSize(1, 1));
+    }
+    {   // huge fonts, many labels, empty data, many legend entries
+        Figure fig(4.0, 3.0, 100.0);
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ax.set_title("enorme", 1e6);
+        ax.xaxis().label_size_pt = 1e9;
+        ax.plot(std::vector<double>{}, std::vector<double>{});
+        std::vector<double> ticks(1000000);
+        std::vector<std::string> labels(ticks.size(), "r");
+        for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = i * 1e-6;
+        ax.yaxis().fixed_ticks = ticks;
+        ax.yaxis().fixed_labels = labels;
+        for (int i = 0; i < 2000; ++i) {
+            LineProps p;
+            p.label = "curva " + std::to_string(i);
+            ax.plot(std::vector<double>{0, 1}, std::vector<double>{0.0 + i, 1.0 + i}, p);
+        }
+        ax.legend(LegendOptions{});
+        const QImage img = render_image(fig, 100.0);
+        EXPECT_EQ(img.size(), QSize(400, 300));
+        EXPECT_TRUE(std::isfinite(fig.tight_bbox(100.0).width()));
+    }
+}
+
+TEST(Export, FormatsByExtensionAndClearErrors) {
+    RedLine f({0, 10}, {0, 10});
+    f.ax.set_title("Exportação");
+    QDir().mkpath("export_out");
+    save_figure(f.fig, "export_out/a.png", {300.0, true, 0.1});
+    const QImage png("export_out/a.png");
+    ASSERT_FALSE(png.isNull());
+    const QRectF tight = f.fig.tight_bbox(300.0, 0.1);
+    EXPECT_EQ(png.width(), static_cast<int>(std::ceil(tight.width())));
+    EXPECT_LT(png.width(), 1200 + 60);
+    save_figure(f.fig, "export_out/a.pdf");
+    save_figure(f.fig, "export_out/a.svg");
+    EXPECT_GT(QFileInfo("export_out/a.pdf").size(), 500);
+    EXPECT_GT(QFileInfo("export_out/a.svg").size(), 500);
+    EXPECT_THROW(save_figure(f.fig, "export_out/a.bmpx"), velorim::Error);
+    EXPECT_THROW(save_figure(f.fig, "/nonexistent-dir/x.png"), velorim::Error);
+    // Exporting at 300 dpi leaves the 100 dpi layout for hit tests intact.
+    EXPECT_NEAR(f.ax.device_box().width(), 0.775 * 400.0, 1e-6);
+}
