@@ -39,8 +39,6 @@ Value Evaluator2D::operator()(const Value& x, const Value& y) const {
     return evaluate(*expression_, resolve_parameters(parameters_, &x, &y), &x, &y);
 }
 
-ParserEngine::ParserEngine() : safe_dict(standard_names()) {}
-
 ParameterMap ParserEngine::parse_parameters(std::string_view text_content) const {
     return read_parameter_list(text_content);
 }

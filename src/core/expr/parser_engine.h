@@ -48,10 +48,8 @@ private:
 
 class ParserEngine {
 public:
-    ParserEngine();
-
-    // The functions and constants of the language.
-    const NameTable& safe_dict;
+    // The functions and constants of the language; fixed, shared by every engine.
+    const NameTable& safe_dict() const { return standard_names(); }
 
     // Never fails: faulty lines or pieces contribute nothing. Always holds `_text_box`.
     ParameterMap parse_parameters(std::string_view text_content) const;
