@@ -182,6 +182,8 @@ public:
     // A drag of (dx, dy) device pixels with the left button; an axes that turns its view (3D)
     // handles it and returns true. Plain axes leave dragging to the toolbar's pan and zoom.
     virtual bool rotate_by_drag(double dx_px, double dy_px) { return false; }
+    // Returns a turned view to the one set by the program (the toolbar's home); plain axes have none.
+    virtual void reset_view() {}
     // Artist at the device point: topmost pickable one within its tolerance (legend first).
     Artist* pick(QPointF device_px, double dpi) const;
 

@@ -128,7 +128,11 @@ void NavigationToolbar::push_current() {
 }
 
 void NavigationToolbar::home() {
-    if (history_.empty()) return;
+    for (const auto& ax : canvas_.figure().axes()) ax->reset_view();
+    if (history_.empty()) {
+        canvas_.draw_idle();
+        return;
+    }
     position_ = 0;
     apply(history_.front());
 }
