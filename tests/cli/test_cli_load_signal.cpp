@@ -1,0 +1,109 @@
+// velorim-cli load and signal: the table in file order, and the drawing's processing chain.
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CliRun run_cli(const std::string& arguments) {
+    const std::string err_path = testing::TempDir() + "velorim_cli_signal_" + std::to_string(getpid()) + ".err";
+    const std::string command = std::string("'") + VELORIM_CLI_PATH + "' " + arguments + " 2>'" + err_path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    CliRun run{-1, {}, {}};
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(err_path);
+    std::stringstream text;
+    text << err.rdbuf();
+    run.err = text.str();
+    std::remove(err_path.c_str());
+    return run;
+}
+
+std::string write_data(const std::string& name, const std::string& text) {
+    const std::string path = testing::TempDir() + "velorim_cli_" + std::to_string(getpid()) + "_" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// y = x² + 1 at x = 0..6, written out of order with a header and decimal commas.
+const char* const kParabola = "tempo;sinal\n0;1\n2;5\n1;2\n3;10\n4;17\n5;26\n6;37\n";
+
+}  // namespace
+
+TEST(CliLoad, ChannelsAndColumnsInFileOrder) {
+    const auto path = write_data("load.csv", "# x y z\n3,5;1;9\n1,5;2;8\n");
+    const CliRun run = run_cli("load '" + path + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out),
+              nlohmann::json::parse(R"({"channels": ["Canal 1", "Canal 2", "Canal 3"], "columns": [[3.5, 1.5], [1.0, 2.0], [9.0, 8.0]]})"));
+    const CliRun bad = run_cli("load '" + write_data("empty.txt", "# nada\n") + "'");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "Falha na Extração de Dados: Arquivo sem dados (X,Y) extraíveis.\n");
+}
+
+TEST(CliSignal, ChainAndOperations) {
+    const auto path = "'" + write_data("parabola.csv", kParabola) + "' --x 'Canal 1' --y 'Canal 2'";
+    struct Case {
+        std::string options;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", R"({"x": [0, 1, 2, 3, 4, 5, 6], "y": [1, 2, 5, 10, 17, 26, 37]})"},
+        // Clip first, then peak normalisation on what is left.
+        {"--clip 1:2 --norm Pico", R"({"x": [1, 2], "y": [0.4, 1.0]})"},
+        // Linear baseline through the end points of the clipped range.
+        {"--clip 2:4 --baseline Linear", R"({"x": [2, 3, 4], "y": [0.0, -1.0, 0.0]})"},
+        {"--area", R"({"area": 78.0})"},
+        {"--clip 0:2 --cumulative", R"({"x": [0, 1, 2], "y": [0.0, 1.5, 5.0]})"},
+        {"--clip 0:2 --derivative", R"({"x": [0, 1, 2], "y": [1.0, 2.0, 3.0]})"},
+        // A cubic passes the smoothing unchanged.
+        {"--smooth 5", R"({"x": [0, 1, 2, 3, 4, 5, 6], "y": [1, 2, 5, 10, 17, 26, 37]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        const CliRun run = run_cli("signal " + path + " " + c.options);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto got = nlohmann::json::parse(run.out);
+        const auto want = nlohmann::json::parse(c.expected);
+        ASSERT_EQ(got.size(), want.size());
+        for (const auto& [key, values] : want.items()) {
+            if (values.is_number()) {
+                EXPECT_NEAR(got[key].get<double>(), values.get<double>(), 1e-9);
+                continue;
+            }
+            ASSERT_EQ(got[key].size(), values.size()) << key;
+            for (std::size_t i = 0; i < values.size(); ++i) EXPECT_NEAR(got[key][i].get<double>(), values[i].get<double>(), 1e-9) << key;
+        }
+    }
+}
+
+TEST(CliSignal, Failures) {
+    const auto path = "'" + write_data("failures.csv", kParabola) + "'";
+    const CliRun column = run_cli("signal " + path + " --x 'Canal 1' --y 'Canal 3'");
+    EXPECT_EQ(column.status, 1);
+    EXPECT_EQ(column.err, "Colunas inválidas ou arquivo não carregado.\n");
+    EXPECT_EQ(run_cli("signal " + path + " --x 'Canal 1' --y 'Canal 2' --area --derivative").status, 2);
+    EXPECT_EQ(run_cli("signal " + path + " --x 'Canal 1' --y 'Canal 2' --clip 3").status, 2);
+    // A failing baseline leaves the signal as it was, as the drawing does.
+    const CliRun als = run_cli("signal " + path + " --x 'Canal 1' --y 'Canal 2' --clip 0:1 --baseline ALS");
+    ASSERT_EQ(als.status, 0);
+    EXPECT_EQ(nlohmann::json::parse(als.out)["y"], nlohmann::json::parse("[1.0, 2.0]"));
+}
