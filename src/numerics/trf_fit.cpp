@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velorim::numerics {
 
 namespace {
@@ -265,7 +269,86 @@ int check_termination(double df, double f, double dx_norm, double x_norm, double
     return -1;
 }
 
-bool all_finite(const Vec& v) { return v.allFinite(); }
+bool all_finite(const Vec& v) {
+    for (Eigen::Index i = 0; i < v.size(); ++i) {
+        if (!std::isfinite(v[i])) return false;
+    }
+    return true;
+}
+
+// JᵀJ and Jᵀf in one pass over the rows, two rows at a time in vector registers; the blocked
+// product serves larger problems.
+template <int N>
+void normal_and_gradient_small(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
+    constexpr int kPairs = N * (N + 1) / 2;
+    const Eigen::Index m = jac.rows();
+    const double* col[N];
+    for (int j = 0; j < N; ++j) col[j] = jac.col(j).data();
+    const double* fv = f.data();
+    double pair_sum[kPairs] = {};
+    double grad_sum[N] = {};
+    Eigen::Index r = 0;
+#if defined(__SSE2__)
+    __m128d acc[kPairs];
+    __m128d gacc[N];
+    for (auto& a : acc) a = _mm_setzero_pd();
+    for (auto& a : gacc) a = _mm_setzero_pd();
+    for (; r + 2 <= m; r += 2) {
+        __m128d rows[N];
+        for (int a = 0; a < N; ++a) rows[a] = _mm_loadu_pd(col[a] + r);
+        const __m128d fr = _mm_loadu_pd(fv + r);
+        int k = 0;
+        for (int a = 0; a < N; ++a) {
+            gacc[a] = _mm_add_pd(gacc[a], _mm_mul_pd(rows[a], fr));
+            for (int b = 0; b <= a; ++b, ++k) acc[k] = _mm_add_pd(acc[k], _mm_mul_pd(rows[a], rows[b]));
+        }
+    }
+    for (int k = 0; k < kPairs; ++k) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, acc[k]);
+        pair_sum[k] = lanes[0] + lanes[1];
+    }
+    for (int a = 0; a < N; ++a) {
+        double lanes[2];
+        _mm_storeu_pd(lanes, gacc[a]);
+        grad_sum[a] = lanes[0] + lanes[1];
+    }
+#endif
+    for (; r < m; ++r) {
+        int k = 0;
+        for (int a = 0; a < N; ++a) {
+            grad_sum[a] += col[a][r] * fv[r];
+            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
+        }
+    }
+    normal.resize(N, N);
+    g.resize(N);
+    int k = 0;
+    for (int a = 0; a < N; ++a) {
+        g[a] = grad_sum[a];
+        for (int b = 0; b <= a; ++b, ++k) {
+            normal(a, b) = pair_sum[k];
+            normal(b, a) = pair_sum[k];
+        }
+    }
+}
+
+void normal_and_gradient(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
+    switch (jac.cols()) {
+        case 1: return normal_and_gradient_small<1>(jac, f, normal, g);
+        case 2: return normal_and_gradient_small<2>(jac, f, normal, g);
+        case 3: return normal_and_gradient_small<3>(jac, f, normal, g);
+        case 4: return normal_and_gradient_small<4>(jac, f, normal, g);
+        case 5: return normal_and_gradient_small<5>(jac, f, normal, g);
+        case 6: return normal_and_gradient_small<6>(jac, f, normal, g);
+        default: break;
+    }
+    const Eigen::Index n = jac.cols();
+    normal.setZero(n, n);
+    normal.selfadjointView<Eigen::Lower>().rankUpdate(jac.transpose());
+    normal = normal.selfadjointView<Eigen::Lower>();
+    g.noalias() = jac.transpose() * f;
+}
 
 class Solver {
 public:
@@ -353,13 +436,12 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
         result.message = message;
         return result;
     };
-    if (!jac.allFinite()) return finish(0, kMsgJacobianNotFinite);
-
     double cost = 0.5 * f.squaredNorm();
-    Vec g = jac.transpose() * f;
-    Mat normal = Mat::Zero(n, n);
-    normal.selfadjointView<Eigen::Lower>().rankUpdate(jac.transpose());
-    normal = normal.selfadjointView<Eigen::Lower>();
+    Vec g;
+    Mat normal;
+    normal_and_gradient(jac, f, normal, g);
+    // A Jacobian entry that is not finite shows in JᵀJ.
+    if (!normal.allFinite()) return finish(0, kMsgJacobianNotFinite);
 
     Vec v, dv;
     coleman_li_scaling(x, g, lb, ub, v, dv);
@@ -419,11 +501,11 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
             solver.residuals(x_new, f_new);
             ++nfev;
             const double step_h_norm = step.step_h.norm();
-            if (!all_finite(f_new)) {
+            cost_new = 0.5 * f_new.squaredNorm();
+            if (!std::isfinite(cost_new)) {
                 delta = 0.25 * step_h_norm;
                 continue;
             }
-            cost_new = 0.5 * f_new.squaredNorm();
             actual_reduction = cost - cost_new;
             const double old_delta = delta;
             double new_delta = delta;
@@ -436,16 +518,13 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
             delta = new_delta;
         }
         if (actual_reduction > 0) {
-            x = x_new;
-            f = f_new;
+            x.swap(x_new);
+            f.swap(f_new);
             cost = cost_new;
             solver.jacobian(x, f, jac);
             ++njev;
-            if (!jac.allFinite()) return finish(0, kMsgJacobianNotFinite);
-            g.noalias() = jac.transpose() * f;
-            normal.setZero();
-            normal.selfadjointView<Eigen::Lower>().rankUpdate(jac.transpose());
-            normal = normal.selfadjointView<Eigen::Lower>();
+            normal_and_gradient(jac, f, normal, g);
+            if (!normal.allFinite()) return finish(0, kMsgJacobianNotFinite);
         }
     }
     switch (status) {

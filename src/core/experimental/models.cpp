@@ -183,17 +183,23 @@ void k_hyperbola(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] / (b + x[i]);
 }
 
-void k_thermal_lens(Samples t, const double* p, double* out) {
+// 1 − θ/(1 + 2·tc/t) written as 1 − θ·t/(t + 2·tc): one division per sample.
+void k_thermal_lens(Samples t, const double* p, double* __restrict out) {
+    const double ip = p[0];
+    const double theta = p[1];
     const double two_tc = 2.0 * p[2];
+    const double* __restrict tv = t.data();
     for (std::size_t i = 0; i < t.size(); ++i) {
-        const double u = 1.0 - p[1] / (1.0 + two_tc / lens_time(t[i]));
-        out[i] = p[0] * u * u;
+        const double ti = lens_time(tv[i]);
+        const double u = 1.0 - theta * ti / (ti + two_tc);
+        out[i] = ip * u * u;
     }
 }
 
-void k_thermal_lens_offset(Samples t, const double* p, double* out) {
+void k_thermal_lens_offset(Samples t, const double* p, double* __restrict out) {
     k_thermal_lens(t, p, out);
-    for (std::size_t i = 0; i < t.size(); ++i) out[i] += p[3];
+    const double c = p[3];
+    for (std::size_t i = 0; i < t.size(); ++i) out[i] += c;
 }
 
 // Constants of the full Shen form: I0·[1 − (θ/2)·atan(a/(b·tc/(2t) + c))]².
@@ -328,13 +334,21 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
         }
         return;
     }
+    const double ip = p[0];
+    const double theta = p[1];
+    const double two_tc = 2.0 * p[2];
+    const double* __restrict tv = t.data();
+    double* __restrict d_ip = jac.col(0).data();
+    double* __restrict d_theta = jac.col(1).data();
+    double* __restrict d_tc = jac.col(2).data();
     for (Eigen::Index i = 0; i < n; ++i) {
-        const double ti = lens_time(t[static_cast<std::size_t>(i)]);
-        const double q = ti / (ti + 2.0 * p[2]);
-        const double u = 1.0 - p[1] * q;
-        jac(i, 0) = u * u;
-        jac(i, 1) = -2.0 * p[0] * u * q;
-        jac(i, 2) = 4.0 * p[0] * u * p[1] * q * q / ti;
+        const double ti = lens_time(tv[i]);
+        const double r = 1.0 / (ti + two_tc);
+        const double q = ti * r;
+        const double u = 1.0 - theta * q;
+        d_ip[i] = u * u;
+        d_theta[i] = -2.0 * ip * u * q;
+        d_tc[i] = 4.0 * ip * u * theta * q * r;
     }
     if (id_ == ModelId::thermal_lens_offset) jac.col(3).setOnes();
 }
