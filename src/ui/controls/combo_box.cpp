@@ -7,13 +7,21 @@
 namespace velorim::ui::controls {
 
 ComboBox::ComboBox(QWidget* parent, const QStringList& choices, const QString& initial) : QComboBox(parent) {
-    setEditable(true);
+    // When typing ends (Enter, focus leaving) on a text that equals a choice, the list reports an
+    // activation of that choice. That is typing, not a pick: the two connections around the
+    // list's own one mark the moment.
+    auto* edit = new QLineEdit(this);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { finishing_typing_ = true; });
+    setLineEdit(edit);
+    connect(edit, &QLineEdit::editingFinished, this, [this] { finishing_typing_ = false; });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!finishing_typing_) emit picked(itemText(index));
+    });
     // Typed text stays exactly as typed: no completion, and Enter never adds it to the list.
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     addItems(choices);
     set(initial);
-    connect(this, &QComboBox::activated, this, [this](int index) { emit picked(itemText(index)); });
 }
 
 void ComboBox::set(const QString& text) {

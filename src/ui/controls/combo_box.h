@@ -29,6 +29,9 @@ signals:
 protected:
     // The panel scrolls under the wheel; a list never changes its value by it.
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool finishing_typing_ = false;
 };
 
 }  // namespace velorim::ui::controls

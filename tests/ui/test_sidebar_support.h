@@ -1,0 +1,19 @@
+#pragma once
+// Shared by the panel and main-window tests: one QApplication for the whole program, with the
+// font stand-ins the application installs.
+#include <QApplication>
+#include <QFont>
+
+namespace velorim::ui::testing {
+
+inline void ensure_application() {
+    if (QApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    QFont::insertSubstitution("Segoe UI", "Noto Sans");
+    QFont::insertSubstitution("Consolas", "Noto Sans Mono");
+    new QApplication(argc, argv);
+}
+
+}  // namespace velorim::ui::testing
