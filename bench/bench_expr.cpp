@@ -24,15 +24,7 @@ constexpr std::size_t kPoints = 1'000'000;
 
 void grid_case(benchmark::State& state, const char* expression) {
     const std::vector<double> axis = linspace(-10.0, 10.0, kGrid);
-    std::vector<double> xs(kGrid * kGrid), ys(kGrid * kGrid);
-    for (std::size_t r = 0; r < kGrid; ++r) {
-        for (std::size_t c = 0; c < kGrid; ++c) {
-            xs[r * kGrid + c] = axis[c];
-            ys[r * kGrid + c] = axis[r];
-        }
-    }
-    const Value x = Value::grid(std::move(xs), kGrid, kGrid);
-    const Value y = Value::grid(std::move(ys), kGrid, kGrid);
+    const auto [x, y] = velorim::expr::meshgrid(axis, axis);
     const ParserEngine parser;
     const auto f = parser.build_2d_function(expression, parser.parse_parameters("sigma=9"));
     for (auto _ : state) benchmark::DoNotOptimize(parser.safe_evaluate_2d(f, x, y));

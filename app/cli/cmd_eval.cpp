@@ -26,17 +26,8 @@ int run_eval(const velorim::cli::CliArgs& args) {
     if (args.has("y")) {
         const std::vector<double> ys = velorim::cli::parse_range(args.get("y"), "--y");
         if (xs.size() * ys.size() > kMaxGridSamples) throw velorim::cli::UsageError("--x e --y: grade grande demais");
-        // Rows are y, columns are x.
-        std::vector<double> gx(xs.size() * ys.size()), gy(gx.size());
-        for (std::size_t r = 0; r < ys.size(); ++r) {
-            for (std::size_t c = 0; c < xs.size(); ++c) {
-                gx[r * xs.size() + c] = xs[c];
-                gy[r * xs.size() + c] = ys[r];
-            }
-        }
-        result = parser.safe_evaluate_2d(parser.build_2d_function(expression, params),
-                                         Value::grid(std::move(gx), ys.size(), xs.size()),
-                                         Value::grid(std::move(gy), ys.size(), xs.size()));
+        const auto [gx, gy] = velorim::expr::meshgrid(xs, ys);
+        result = parser.safe_evaluate_2d(parser.build_2d_function(expression, params), gx, gy);
     } else {
         result = parser.safe_evaluate_1d(parser.build_1d_function(expression, params), Value::array(xs));
     }

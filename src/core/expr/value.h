@@ -3,6 +3,8 @@
 // of the samples, real, or complex where sph_harm brings complex numbers in.
 #include <complex>
 #include <cstddef>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace velorim::expr {
@@ -24,5 +26,8 @@ struct Value {
 
 // What the renderers draw: the real part, one entry per element (a single number gives one entry).
 std::vector<double> real_part(const Value& value);
+
+// The sample grids of two axes: ys.size() rows and xs.size() columns, point (i, j) = (xs[j], ys[i]).
+std::pair<Value, Value> meshgrid(std::span<const double> xs, std::span<const double> ys);
 
 }  // namespace velorim::expr
