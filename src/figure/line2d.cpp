@@ -14,11 +14,12 @@ namespace velorim::figure {
 
 namespace {
 
-const char* const kMarkers[] = {"o", "s", "^", "v", "D", "+", "x", "*", "."};
+const char* const kMarkers[] = {"o", "s", "^", "v", ">", "<", "D", "+", "x", "*", "."};
 const char* const kLineStyles[] = {"-", "--", ":", "-.", "", "None", "none", " "};
 constexpr double kMarkerEdgePt = 1.0;
 constexpr double kCoordLimitPx = 1e6;      // keeps far-away points inside Qt's safe range
-constexpr std::size_t kChunk = 4096;       // points per drawPolyline call
+constexpr std::size_t kChunk = 12;  // points per drawPolyline call: Qt's wide antialiased
+                                    // stroker slows down sharply on long self-crossing paths
 constexpr double kDecimateFactor = 2.0;    // thin runs longer than this × box width
 
 bool finite_point(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
@@ -95,6 +96,12 @@ void draw_marker(QPainter& p, const std::string& marker, QPointF c, double size,
         tri << QPointF(c.x(), c.y() - s * r) << QPointF(c.x() - r, c.y() + s * r)
             << QPointF(c.x() + r, c.y() + s * r);
         p.drawPolygon(tri);
+    } else if (marker == ">" || marker == "<") {
+        const double s = marker == ">" ? 1.0 : -1.0;
+        QPolygonF tri;
+        tri << QPointF(c.x() + s * r, c.y()) << QPointF(c.x() - s * r, c.y() - r)
+            << QPointF(c.x() - s * r, c.y() + r);
+        p.drawPolygon(tri);
     } else if (marker == "D") {
         QPolygonF d;
         const double h = r * 0.92;
@@ -143,11 +150,13 @@ void Line2D::set_data(std::vector<double> x, std::vector<double> y) {
     y.resize(n);
     x_ = std::move(x);
     y_ = std::move(y);
+    limits_valid_ = false;
 }
 
 void Line2D::set_ydata(std::vector<double> y) {
     y.resize(x_.size(), std::numeric_limits<double>::quiet_NaN());
     y_ = std::move(y);
+    limits_valid_ = false;
 }
 
 void Line2D::set_linestyle(const std::string& style) {
@@ -165,12 +174,15 @@ void Line2D::set_marker(const std::string& marker) {
 }
 
 DataLimits Line2D::data_limits() const {
+    if (limits_valid_) return limits_;
     DataLimits lim;
     for (std::size_t i = 0; i < x_.size(); ++i) {
         if (std::isfinite(x_[i]) && std::isfinite(y_[i])) {
             lim.add(x_[i], y_[i]);
         }
     }
+    limits_ = lim;
+    limits_valid_ = true;
     return lim;
 }
 

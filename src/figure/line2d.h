@@ -15,7 +15,7 @@ struct LineProps {
     std::string color;           // empty: the axes' next cycle colour
     double linewidth_pt = 1.5;
     std::string linestyle = "-"; // "-", "--", ":", "-.", "" (none)
-    std::string marker;          // "", "o", "s", "^", "v", "D", "+", "x", "*", "."
+    std::string marker;          // "", "o", "s", "^", "v", ">", "<", "D", "+", "x", "*", "."
     double markersize_pt = 6.0;
     std::string markerfacecolor; // empty: the line colour
     int markevery = 1;           // every n-th point carries a marker
@@ -66,6 +66,8 @@ private:
     std::string marker_;
     double markersize_pt_;
     int markevery_;
+    mutable DataLimits limits_;
+    mutable bool limits_valid_ = false;
     // Device geometry of the last draw, for hit tests.
     std::vector<std::vector<QPointF>> runs_;
     std::vector<QPointF> marker_points_;
