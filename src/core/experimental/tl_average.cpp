@@ -169,6 +169,17 @@ FileAverage average_tl_files(std::span<const std::string> file_list, const Chann
     return out;
 }
 
+FileAverage average_tl_files(ExperimentalEngine& engine, std::span<const std::string> file_list,
+                             std::size_t col_x_idx, std::size_t col_y_idx) {
+    const ChannelLoader load = [&engine](const std::string& path) {
+        engine.load_file(path);
+        std::vector<std::vector<double>> channels;
+        for (const auto& channel : engine.df->channels) channels.push_back(channel.values);
+        return channels;
+    };
+    return average_tl_files(file_list, load, col_x_idx, col_y_idx);
+}
+
 CycleAverage average_tl_intra(std::span<const double> x, std::span<const double> y, std::optional<long> n_cycles,
                               bool normalize) {
     require_same_length(x, y);

@@ -1,6 +1,8 @@
 #pragma once
 // Averaging of repeated thermal-lens transients: over several files on the time grid of the first,
 // over the chopper cycles of one periodic record, and the mean falling stretch of those cycles.
+#include "core/experimental/experimental_engine.h"
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -38,6 +40,10 @@ using ChannelLoader = std::function<std::vector<std::vector<double>>(const std::
 
 // Files that fail to load, lack one of the two channels or cannot be resampled are skipped.
 FileAverage average_tl_files(std::span<const std::string> file_list, const ChannelLoader& load,
+                             std::size_t col_x_idx = 0, std::size_t col_y_idx = 1);
+
+// Loads each file through the engine, whose table then holds the last file that loaded.
+FileAverage average_tl_files(ExperimentalEngine& engine, std::span<const std::string> file_list,
                              std::size_t col_x_idx = 0, std::size_t col_y_idx = 1);
 
 // x ascending and evenly sampled. n_cycles absent or 0 uses every whole cycle of the record.

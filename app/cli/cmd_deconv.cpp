@@ -1,0 +1,42 @@
+// velorim-cli deconv: Raman peak deconvolution of two channels of a file.
+#include "cli_common.h"
+#include "core/experimental/experimental_engine.h"
+#include "core/experimental/raman.h"
+
+namespace {
+
+using velorim::cli::Json;
+using velorim::cli::UsageError;
+
+int run_deconv(const velorim::cli::CliArgs& args) {
+    if (args.positional.size() != 1) throw UsageError("informe exatamente um arquivo");
+    const double peaks = args.get_double_or("peaks", 2.0);
+    const std::string shape = args.get_or("shape", "Lorentziano");
+
+    velorim::experimental::ExperimentalEngine engine;
+    engine.load_file(args.positional.front());
+    const auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
+    const auto result = velorim::experimental::raman_deconvolution(x, y, peaks, shape);
+
+    Json out;
+    out["popt"] = velorim::cli::json_array(result.params);
+    out["r2"] = velorim::cli::json_number(result.r2);
+    out["labels"] = result.labels;
+    out["total"] = velorim::cli::json_array(result.total);
+    Json components = Json::array();
+    for (const auto& c : result.components) components.push_back(velorim::cli::json_array(c));
+    out["components"] = std::move(components);
+    velorim::cli::print_json(out);
+    return 0;
+}
+
+const velorim::cli::CommandRegistration registration{{
+    "deconv",
+    "deconvolução Raman: ajusta N picos (1 a 8) de uma forma (\"Lorentziano\", \"Gaussiano\", "
+    "\"Pseudo-Voigt\") ao par de canais, com limites; mostra parâmetros, R², rótulos, curva total e componentes",
+    "deconv ARQUIVO --x C --y C [--peaks N] [--shape S]",
+    &run_deconv,
+    {},
+}};
+
+}  // namespace
