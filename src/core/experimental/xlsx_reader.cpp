@@ -3,6 +3,7 @@
 #include "core/experimental/sheet_cells.h"
 #include "core/experimental/xlsx_styles.h"
 #include "core/experimental/xml_names.h"
+#include "core/experimental/xml_scanner.h"
 #include "numerics/error.h"
 
 #include <charconv>
@@ -209,52 +210,106 @@ struct SheetContext {
     const std::vector<bool>& date_styles;
 };
 
+struct CellContent {
+    std::string type;
+    std::string style;
+    bool has_value = false;
+    std::string value;
+    bool has_inline = false;
+    std::string inline_text;
+};
+
 // The value of one cell: nullopt when it holds nothing; an empty number when it holds a value
 // that is not numeric.
-std::optional<std::optional<double>> cell_value(const pugi::xml_node& c, const SheetContext& ctx) {
-    const std::string_view type = c.attribute("t").value();
-    if (type == "inlineStr") {
-        const pugi::xml_node is = child_named(c, "is");
-        if (!is) return std::nullopt;
-        const std::string text = text_of_string_item(is);
-        if (text.empty()) return std::nullopt;
-        return parse_cell_number(text);
+std::optional<std::optional<double>> cell_value(const CellContent& c, const SheetContext& ctx) {
+    if (c.type == "inlineStr") {
+        if (!c.has_inline || c.inline_text.empty()) return std::nullopt;
+        return parse_cell_number(c.inline_text);
     }
-    const pugi::xml_node v = child_named(c, "v");
-    if (!v) return std::nullopt;
-    const char* text = v.text().get();
-    if (*text == '\0') return std::nullopt;
-    if (type == "s") {
-        const auto index = parse_index(text);
+    if (!c.has_value || c.value.empty()) return std::nullopt;
+    if (c.type == "s") {
+        const auto index = parse_index(c.value.c_str());
         if (!index || *index >= ctx.shared.size()) return std::optional<double>{};
         return ctx.shared[*index];
     }
-    if (type == "b" || type == "e" || type == "d") return std::optional<double>{};
-    if (type == "str") return parse_cell_number(text);
-    const auto style = parse_index(c.attribute("s").value());
+    if (c.type == "b" || c.type == "e" || c.type == "d") return std::optional<double>{};
+    if (c.type == "str") return parse_cell_number(c.value);
+    const auto style = parse_index(c.style.c_str());
     if (style && *style < ctx.date_styles.size() && ctx.date_styles[*style]) return std::optional<double>{};
-    return parse_cell_number(text);
+    return parse_cell_number(c.value);
 }
 
-void read_sheet_cells(const pugi::xml_node& worksheet, const SheetContext& ctx, SheetCells& cells) {
-    const pugi::xml_node sheet_data = child_named(worksheet, "sheetData");
+// Streams the worksheet: memory follows the cells that hold something, not the rows.
+void read_sheet_cells(std::string_view xml, const std::string& part, const SheetContext& ctx, SheetCells& cells) {
+    XmlScanner scan(xml, part);
+    bool in_sheet_data = false;
+    bool in_row = false;
+    bool in_cell = false;
+    bool cell_ok = false;
+    bool in_value = false;
+    bool in_inline = false;
+    bool in_phonetic = false;
+    bool in_inline_text = false;
     std::uint32_t next_row = 0;
-    for (pugi::xml_node row = sheet_data.first_child(); row; row = row.next_sibling()) {
-        if (!has_local_name(row, "row")) continue;
-        std::uint32_t row_index = next_row;
-        if (const auto r = parse_index(row.attribute("r").value()); r && *r >= 1 && *r <= kMaxRows) row_index = *r - 1;
-        std::uint32_t next_column = 0;
-        for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-            if (!has_local_name(c, "c")) continue;
-            std::uint32_t r = row_index;
-            std::uint32_t col = next_column;
-            const char* ref = c.attribute("r").value();
-            if (*ref != '\0' && !parse_cell_ref(ref, r, col)) continue;
-            next_column = col + 1;
-            if (next_column > kMaxColumns) break;
-            if (const auto value = cell_value(c, ctx)) cells.add(r, col, *value);
+    std::uint32_t row_index = 0;
+    std::uint32_t next_column = 0;
+    std::uint32_t cell_row = 0;
+    std::uint32_t cell_column = 0;
+    CellContent cell;
+    for (auto event = scan.next(); event != XmlScanner::Event::EndOfDocument; event = scan.next()) {
+        const std::string_view name = scan.name();
+        if (event == XmlScanner::Event::StartElement) {
+            if (name == "sheetData") {
+                in_sheet_data = true;
+            } else if (in_sheet_data && !in_row && name == "row") {
+                in_row = true;
+                row_index = next_row;
+                if (const auto r = parse_index(scan.attribute("r").c_str()); r && *r >= 1 && *r <= kMaxRows) row_index = *r - 1;
+                next_column = 0;
+            } else if (in_row && !in_cell && name == "c") {
+                in_cell = true;
+                cell = CellContent{scan.attribute("t"), scan.attribute("s"), false, {}, false, {}};
+                cell_row = row_index;
+                cell_column = next_column;
+                const std::string ref = scan.attribute("r");
+                cell_ok = ref.empty() || parse_cell_ref(ref.c_str(), cell_row, cell_column);
+                cell_ok = cell_ok && cell_column < kMaxColumns;
+                if (cell_ok) next_column = cell_column + 1;
+            } else if (in_cell && name == "v") {
+                in_value = true;
+                cell.has_value = true;
+            } else if (in_cell && name == "is") {
+                in_inline = true;
+                cell.has_inline = true;
+            } else if (in_inline && name == "rPh") {
+                in_phonetic = true;
+            } else if (in_inline && !in_phonetic && name == "t") {
+                in_inline_text = true;
+            }
+        } else if (event == XmlScanner::Event::Text) {
+            if (in_value) cell.value += scan.text();
+            if (in_inline_text) cell.inline_text += scan.text();
+        } else {
+            if (name == "v") {
+                in_value = false;
+            } else if (name == "t") {
+                in_inline_text = false;
+            } else if (name == "rPh") {
+                in_phonetic = false;
+            } else if (name == "is") {
+                in_inline = false;
+            } else if (in_cell && name == "c") {
+                in_cell = false;
+                if (cell_ok) {
+                    if (const auto value = cell_value(cell, ctx)) cells.add(cell_row, cell_column, *value);
+                }
+            } else if (in_row && !in_cell && name == "row") {
+                in_row = false;
+                next_row = row_index + 1;
+            } else if (name == "sheetData") {
+                in_sheet_data = false;
+            }
         }
-        next_row = row_index + 1;
     }
 }
 
@@ -288,11 +343,9 @@ DataTable read_xlsx_table(const std::string& path) {
     std::vector<bool> date_styles;
     if (const auto styles = zip.read(styles_part)) date_styles = read_date_styles(*styles);
 
-    auto sheet_bytes = zip.read(sheet_part);
-    pugi::xml_document sheet;
-    load_xml(sheet, *sheet_bytes, sheet_part);
+    const auto sheet_bytes = zip.read(sheet_part);
     SheetCells cells;
-    read_sheet_cells(child_named(sheet, "worksheet"), SheetContext{shared, date_styles}, cells);
+    read_sheet_cells(*sheet_bytes, sheet_part, SheetContext{shared, date_styles}, cells);
     return cells.build_table();
 }
 
