@@ -54,6 +54,7 @@ double legendre(double n, double x) {
 
 double bessel_j(double v, double x) {
     if (!std::isfinite(v) || std::isnan(x)) return kNaN;
+    check_degree("bessel", "a ordem v", v);
     if (std::isinf(x)) return 0.0;
     if (x < 0.0) {
         if (v != std::trunc(v)) return kNaN;

@@ -49,7 +49,7 @@ TEST(BadInput, LongExpressions) {
 
 TEST(BadInput, HugeExponentsGiveNumbers) {
     for (const char* text : {"x**1e308", "x**-1e308", "2**2**2**2**2**2", "1e308**1e308", "(-2)**1e300", "x**1e-308",
-                             "exp(exp(exp(x)))", "legendre(10000, x)*0", "bessel(1e300, x)", "bessel(-1e10, x)",
+                             "exp(exp(exp(x)))", "legendre(10000, x)*0", "bessel(10000, x)", "bessel(-9999.5, x)",
                              "sph_harm(10000, 10000, x, x)", "sph_harm(-10000, 10000, x, 1)"}) {
         EXPECT_EQ(outcome(text), "ok") << text;
     }

@@ -101,7 +101,8 @@ TEST(SpecialFunctions, ArraysAndNonFiniteArguments) {
 
 TEST(SpecialFunctions, HugeDegreesAreRefusedNotComputed) {
     const ParserEngine parser;
-    for (const char* expression : {"legendre(1e9, x)", "sph_harm(0, 1e9, x, 1)", "sph_harm(-1e12, 3, x, 1)"}) {
+    for (const char* expression : {"legendre(1e9, x)", "sph_harm(0, 1e9, x, 1)", "sph_harm(-1e12, 3, x, 1)",
+                                   "bessel(-5e300, x)", "bessel(x*1e5, 1)"}) {
         EXPECT_THROW(parser.safe_evaluate_1d(parser.build_1d_function(expression), Value::array({0.5})), velorim::Error)
             << expression;
     }
