@@ -143,6 +143,8 @@ public:
     void set_ylabel(const std::string& text, double size_pt = 10.0);
     void set_title(const std::string& text, double size_pt = 12.0, double pad_pt = 6.0);
     const std::string& title() const { return title_; }
+    double title_size_pt() const { return title_size_pt_; }
+    double title_pad_pt() const { return title_pad_pt_; }
     // "left", "right", "bottom", "top".
     Spine& spine(const std::string& which);
     GridStyle& grid() { return grid_; }
