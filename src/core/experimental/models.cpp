@@ -67,18 +67,31 @@ void k_exp_growth(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * (1.0 - out[i]) + p[2];
 }
 
-void k_double_exp(Samples x, const double* p, double* out) {
-    const double k1 = -1.0 / nonzero(p[1]);
-    const double k2 = -1.0 / nonzero(p[3]);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        out[i] = p[0] * std::exp(x[i] * k1) + p[2] * std::exp(x[i] * k2);
-    }
+// A second array for kernels that sum two vectorised terms.
+std::vector<double>& scratch(std::size_t size) {
+    thread_local std::vector<double> buffer;
+    buffer.resize(size);
+    return buffer;
 }
 
+void k_double_exp(Samples x, const double* p, double* out) {
+    std::vector<double>& second = scratch(x.size());
+    exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
+    exp_affine(x, -1.0 / nonzero(p[3]), 0.0, second.data());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[2] * second[i];
+}
+
+// exp(−(|x|/τ)^β) as exp(−exp(β·ln(|x|/τ))); |x| = 0 gives ln 0 = −∞ and so the value A.
 void k_stretched_exp(Samples x, const double* p, double* out) {
     const double tau = width(p[1]);
     const double beta = std::clamp(p[2], 0.1, 3.0);
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::exp(-std::pow(std::abs(x[i]) / tau, beta));
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = std::abs(x[i]) / tau;
+    log_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] *= beta;
+    exp_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = -out[i];
+    exp_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] *= p[0];
 }
 
 void k_gaussian(Samples x, const double* p, double* out) {
@@ -87,13 +100,10 @@ void k_gaussian(Samples x, const double* p, double* out) {
 }
 
 void k_double_gaussian(Samples x, const double* p, double* out) {
-    const double k1 = -1.0 / (2.0 * width(p[2]) * width(p[2]));
-    const double k2 = -1.0 / (2.0 * width(p[5]) * width(p[5]));
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double d1 = x[i] - p[1];
-        const double d2 = x[i] - p[4];
-        out[i] = p[0] * std::exp(d1 * d1 * k1) + p[3] * std::exp(d2 * d2 * k2);
-    }
+    std::vector<double>& second = scratch(x.size());
+    exp_gauss(x, p[1], width(p[2]), out);
+    exp_gauss(x, p[4], width(p[5]), second.data());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3] * second[i];
 }
 
 void k_lognormal(Samples x, const double* p, double* out) {

@@ -1,0 +1,152 @@
+#include "core/experimental/models.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace ve = velorim::experimental;
+
+namespace {
+
+const std::vector<double> kX = {-3.0, -1.0, -0.2, 0.0, 0.5, 1.0, 2.5, 7.0};
+
+void expect_same(const std::vector<double>& a, const std::vector<double>& b, double tol = 1e-14) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], tol * (1 + std::abs(b[i]))) << "at " << i;
+}
+
+}  // namespace
+
+TEST(Models, CatalogueOrderNamesAndLabels) {
+    const auto& cat = ve::catalogue();
+    ASSERT_EQ(cat.size(), 26u);
+    EXPECT_EQ(cat.front().name, "Linear");
+    EXPECT_EQ(cat[8].name, "Gaussiano");
+    EXPECT_EQ(cat[23].name, "Lente Térmica (Shen)");
+    EXPECT_EQ(cat[24].name, "Lente Térmica + Offset");
+    EXPECT_EQ(cat[25].name, "Lente Térmica (Shen Completo)");
+    EXPECT_EQ(ve::PARAM_LABELS.size(), 26u);
+    for (const auto& entry : cat) {
+        const auto f = ve::model_by_name(entry.name);
+        ASSERT_TRUE(f) << entry.name;
+        EXPECT_EQ(f->param_count(), ve::PARAM_LABELS.at(entry.name).size()) << entry.name;
+        EXPECT_EQ(f->name(), entry.name);
+    }
+    EXPECT_EQ(ve::PARAM_LABELS.at("Pseudo-Voigt"), (std::vector<std::string>{"A", "x0", "σ", "γ", "η"}));
+    EXPECT_EQ(ve::PARAM_LABELS.at("Lente Térmica (Shen Completo)"), (std::vector<std::string>{"I₀", "θ", "tc"}));
+    EXPECT_EQ(ve::TL_MODELS[0], "Lente Térmica (Shen)");
+    EXPECT_EQ(ve::TL_MODELS[1], "Lente Térmica + Offset");
+    EXPECT_FALSE(ve::model_by_name("Nenhum"));
+}
+
+TEST(Models, FormulasAtKnownPoints) {
+    const std::vector<double> x = {2.0};
+    struct Case { const char* name; std::vector<double> p; double expected; };
+    const Case cases[] = {
+        {"Linear", {2, 1}, 5.0},
+        {"Quártico", {1, 0, 0, 0, 1}, 17.0},
+        {"Gaussiano", {3, 2, 1}, 3.0},
+        {"Lorentziano", {2, 1, 1}, 1.0},
+        {"Sigmoide", {4, 1, 2}, 2.0},
+        {"Fano", {1, 2, 1, 3}, 9.0},
+        {"Hipérbole (Michaelis)", {3, 2}, 1.5},
+        {"Hill (Cooperatividade)", {2, 2, 3}, 1.0},
+        {"Lei de Potência", {1, 2, 1}, 5.0},
+        {"Lente Térmica (Shen)", {1, 0.5, 1}, 0.5625},
+        {"Lente Térmica + Offset", {1, 0.5, 1, 0.25}, 0.8125},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR((*ve::model_by_name(c.name))(x, c.p)[0], c.expected, 1e-12) << c.name;
+    }
+}
+
+TEST(Models, GuardEdges) {
+    // τ = 0 acts as 10⁻¹⁵: only C is left for x > 0; a negative τ grows unguarded.
+    const auto decay0 = ve::m_exp_decay(kX, 2.0, 0.0, 0.5);
+    EXPECT_EQ(decay0[4], 0.5);
+    EXPECT_EQ(decay0[3], 2.5);
+    EXPECT_NEAR(ve::m_exp_decay(kX, 1.0, -2.0, 0.0)[7], std::exp(3.5), 1e-9);
+    // η is clipped to [0, 1].
+    expect_same(ve::m_pseudo_voigt(kX, 2.0, 0.5, 1.0, 0.7, 1.4), ve::m_lorentzian(kX, 2.0, 0.5, 0.7));
+    expect_same(ve::m_pseudo_voigt(kX, 2.0, 0.5, 1.0, 0.7, -1.0), ve::m_gaussian(kX, 2.0, 0.5, 1.0));
+    // β is clipped to [0.1, 3].
+    expect_same(ve::m_stretched_exp(kX, 1.5, 2.0, 5.0), ve::m_stretched_exp(kX, 1.5, 2.0, 3.0));
+    expect_same(ve::m_stretched_exp(kX, 1.5, 2.0, 0.0), ve::m_stretched_exp(kX, 1.5, 2.0, 0.1));
+    EXPECT_NEAR(ve::m_stretched_exp(kX, 1.5, 2.0, 1.0)[0], 1.5 * std::exp(-1.5), 1e-14);
+    // Widths act by their absolute value.
+    expect_same(ve::m_gaussian(kX, 1.0, 0.3, -2.0), ve::m_gaussian(kX, 1.0, 0.3, 2.0));
+    expect_same(ve::m_double_lorentzian(kX, 1, 0, -1, 2, 1, -0.5), ve::m_double_lorentzian(kX, 1, 0, 1, 2, 1, 0.5));
+    EXPECT_EQ(ve::m_gaussian(kX, 1.0, 0.0, 0.0)[3], 1.0);
+    // Hill is 0 for negative x; power law returns C at x = 0.
+    const auto hill = ve::m_hill(kX, 2.0, 1.0, 1.5);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(hill[i], 0.0);
+    EXPECT_EQ(ve::m_power_law(kX, 3.0, 2.0, 0.7)[3], 0.7);
+    EXPECT_EQ(ve::m_power_law(kX, 3.0, -400.0, 0.7)[3], 0.7);
+    EXPECT_NEAR(ve::m_power_law(kX, 3.0, 2.0, 0.0)[1], -3.0, 1e-12);
+    // Log-normal replaces x ≤ 0 by 10⁻¹⁵ and stays finite there.
+    EXPECT_TRUE(std::isfinite(ve::m_lognormal(kX, 1.0, 0.0, 1.0)[0]));
+    EXPECT_NEAR(ve::m_lognormal(kX, 1.0, 0.0, 1.0)[5], 1.0, 1e-14);
+    // B = 0 in the hyperbola becomes 10⁻¹⁵.
+    EXPECT_NEAR(ve::m_hyperbola(kX, 2.0, 0.0)[6], 2.0, 1e-12);
+}
+
+TEST(Models, ThermalLensLimits) {
+    const std::vector<double> t = {0.0, 1e-31, -1e-31, 1e9};
+    const auto simple = ve::m_thermal_lens(t, 1.3, 0.2, 0.01);
+    const auto offset = ve::m_thermal_lens_offset(t, 1.3, 0.2, 0.01, 0.1);
+    const auto full = ve::m_thermal_lens_shen_full(t, 1.3, 0.2, 0.01, 1.0, 1.0, 1.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(simple[i], 1.3, 1e-12);
+        EXPECT_NEAR(offset[i], 1.4, 1e-12);
+        EXPECT_NEAR(full[i], 1.3, 1e-12);
+    }
+    EXPECT_NEAR(simple[3], 1.3 * 0.8 * 0.8, 1e-9);
+    // m = M = V = 1: a = 2, b = 10, c = 4, so t → ∞ gives I0·(1 − θ/2·atan(1/2))².
+    EXPECT_NEAR(full[3], 1.3 * std::pow(1 - 0.1 * std::atan(0.5), 2), 1e-9);
+}
+
+TEST(Models, ShenGeometryBinding) {
+    const auto bound = ve::make_shen_full(2.0);
+    ASSERT_TRUE(bound.geometry());
+    EXPECT_EQ(*bound.geometry(), (ve::ShenGeometry{2.0, 2.0, 1.0}));
+    EXPECT_EQ(*ve::make_shen_full(1.5, 3.0, 0.5).geometry(), (ve::ShenGeometry{1.5, 3.0, 0.5}));
+    const std::vector<double> t = {0.001, 0.01, 0.1};
+    expect_same(bound(t, std::vector<double>{1.0, 0.3, 0.02}), ve::m_thermal_lens_shen_full(t, 1.0, 0.3, 0.02, 2, 2, 1));
+    EXPECT_NE(bound, ve::make_shen_full(1.0));
+}
+
+TEST(Models, AnalyticJacobiansMatchDifferences) {
+    const std::vector<double> t = {0.0005, 0.003, 0.02, 0.07, 0.2};
+    const std::pair<ve::ModelFunction, std::vector<double>> cases[] = {
+        {ve::ModelFunction(ve::ModelId::thermal_lens), {1.1, -0.3, 0.004}},
+        {ve::ModelFunction(ve::ModelId::thermal_lens_offset), {0.9, 0.2, 0.01, 0.05}},
+        {ve::make_shen_full(1.3, 4.0, 2.0), {1.0, 0.4, 0.006}},
+    };
+    for (const auto& [f, p] : cases) {
+        ASSERT_TRUE(f.has_jacobian());
+        Eigen::MatrixXd jac(static_cast<Eigen::Index>(t.size()), static_cast<Eigen::Index>(p.size()));
+        f.jacobian(t, p, jac);
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            auto up = p, down = p;
+            const double h = 1e-6 * std::max(1.0, std::abs(p[j]));
+            up[j] += h;
+            down[j] -= h;
+            const auto fu = f(t, up), fd = f(t, down);
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                EXPECT_NEAR(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)), (fu[i] - fd[i]) / (2 * h),
+                            1e-6 * (1 + std::abs(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)))))
+                    << f.name() << " param " << j << " sample " << i;
+            }
+        }
+    }
+}
+
+TEST(Models, AnyParametersGiveAValue) {
+    const std::vector<double> extreme = {0.0, -1e300, 1e300, std::nan(""), 1e-300};
+    for (const auto& entry : ve::catalogue()) {
+        const auto f = *ve::model_by_name(entry.name);
+        const std::vector<double> p(f.param_count(), extreme[f.param_count() % extreme.size()]);
+        EXPECT_NO_THROW(f(kX, p)) << entry.name;
+    }
+}
