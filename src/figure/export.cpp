@@ -1,7 +1,6 @@
 #include "figure/export.h"
 
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "figure/png_writer.h"
 #include "numerics/error.h"
 
 namespace velorim::figure {
@@ -17,7 +17,6 @@ namespace {
 
 constexpr double kVectorDpi = 72.0;          // one device unit per point
 constexpr double kMaxRasterPixels = 2.0e8;   // ~800 MB of pixels is the most we allocate
-constexpr int kPngQuality = 70;              // Qt maps this to a light, fast zlib level
 
 // The area to paint, in device pixels at `dpi`, and the offset of the figure inside it.
 QRectF paint_area(Figure& fig, double dpi, bool tight, double pad) {
@@ -68,11 +67,10 @@ void save_figure(Figure& fig, const std::string& path, const ExportOptions& opt)
     const QString qpath = QString::fromStdString(path);
     if (suffix == "png") {
         const QImage image = render_image(fig, opt.dpi, opt.tight, opt.pad_inches);
-        QImageWriter writer(qpath, "png");
-        writer.setQuality(kPngQuality);
-        if (!writer.write(image)) {
+        QString reason;
+        if (!write_png(image, qpath, &reason)) {
             throw velorim::Error("Não foi possível gravar a imagem \"" + path + "\": " +
-                                 writer.errorString().toStdString());
+                                 reason.toStdString());
         }
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "figure/axes.h"
 #include "figure/colors.h"
+#include "figure/dense_line.h"
 #include "figure/geometry.h"
 #include "numerics/error.h"
 
@@ -197,10 +198,20 @@ void Line2D::draw(RenderContext& ctx) {
     axes()->project(x_, y_, pts);
     const QRectF box = axes()->device_box();
     const bool solid = linestyle_ == "-";
+    const double lw = ctx.px(linewidth_pt_);
+    std::vector<QRectF> bars;
+    std::vector<bool> as_envelope;  // per run of runs_
+    const QRectF clip = clip_on() ? box : QRectF(0.0, 0.0, ctx.width_px(), ctx.height_px());
     if (!linestyle_.empty()) {
         std::vector<QPointF> run;
         auto flush = [&] {
             if (run.size() >= 1) {
+                const bool dense = solid && is_dense_run(run.size(), box);
+                if (dense && ctx.painter() != nullptr) {
+                    const auto more = envelope_bars(run, lw, clip);
+                    bars.insert(bars.end(), more.begin(), more.end());
+                }
+                as_envelope.push_back(dense);
                 if (solid && run.size() > kDecimateFactor * std::max(1.0, box.width())) {
                     runs_.push_back(decimate_columns(run));
                 } else {
@@ -224,7 +235,6 @@ void Line2D::draw(RenderContext& ctx) {
             if (finite_point(pts[i])) marker_points_.push_back(clamp_point(pts[i]));
         }
     }
-    const double lw = ctx.px(linewidth_pt_);
     const double ms = ctx.px(markersize_pt_);
     QRectF ext;
     auto grow = [&](const std::vector<QPointF>& v, double pad) {
@@ -250,6 +260,9 @@ void Line2D::draw(RenderContext& ctx) {
     apply_clip(ctx);
     p->setRenderHint(QPainter::Antialiasing, true);
     const QColor c = with_alpha(color_, alpha());
+    if (!bars.empty()) {
+        paint_bars(*p, bars, c);
+    }
     if (!runs_.empty() && lw > 0.0) {
         QPen pen(c, lw);
         if (solid) {
@@ -262,7 +275,9 @@ void Line2D::draw(RenderContext& ctx) {
         }
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);
-        for (const auto& run : runs_) {
+        for (std::size_t r = 0; r < runs_.size(); ++r) {
+            const auto& run = runs_[r];
+            if (as_envelope[r]) continue;  // painted as its envelope
             if (run.size() == 1) {
                 p->drawPoint(run[0]);
                 continue;
