@@ -48,6 +48,9 @@ public:
     double vmin() const { return vmin_; }
     double vmax() const { return vmax_; }
     void set(double vmin, double vmax);
+    void set_if_unset(double vmin, double vmax) {
+        if (!set_) set(vmin, vmax);
+    }
     // Sets the bounds from the finite values of data, unless they are already set.
     void autoscale_if_unset(std::span<const double> data);
     // Equal bounds map everything to 0, like a single level.
