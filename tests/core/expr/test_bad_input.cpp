@@ -39,9 +39,9 @@ TEST(BadInput, DeepNestingIsRefusedWithAMessage) {
 }
 
 TEST(BadInput, LongExpressions) {
-    EXPECT_EQ(outcome("x" + repeat("+x", 1500)), "ok");
-    EXPECT_EQ(outcome("x" + repeat("*1", 1999)), "ok");
-    EXPECT_NE(outcome("x" + repeat("+x", 200000)).find("expressão longa demais"), std::string::npos);
+    EXPECT_EQ(outcome(repeat("x+", 1500) + "x"), "ok");
+    EXPECT_EQ(outcome(repeat("1*", 1999) + "x"), "ok");
+    EXPECT_NE(outcome(repeat("x+", 200000) + "x").find("expressão longa demais"), std::string::npos);
     EXPECT_NE(outcome(repeat("1", 100000) + "x").find("multiplicação precisa de '*'"), std::string::npos);
     EXPECT_EQ(outcome(repeat("9", 5000)), "ok");  // a huge literal is just infinity
     EXPECT_NE(outcome(repeat("a", 100000)).find("nome não definido"), std::string::npos);
