@@ -1,14 +1,17 @@
 #include "plot/plot_engine.h"
 
 #include "figure/axes.h"
+#include "figure/polar_axes.h"
 #include "plot/sampling.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace velorim::plot {
 
 namespace {
 
+constexpr const char* kDefaultPolarExpression = "1+cos(x)";
 constexpr double kParametricLinewidth = 2.0;
 
 std::size_t sample_count(int res) { return res > 0 ? static_cast<std::size_t>(res) : 0; }
@@ -35,6 +38,45 @@ void PlotEngine::plot_multiple_2d(figure::Axes& ax, const std::vector<std::strin
         props.linewidth_pt = lw;
         props.label = trimmed(expressions[i]);
         ax.plot(x, y, props);
+    }
+    _draw_textbox(ax, params);
+}
+
+void PlotEngine::plot_polar(figure::PolarAxes& ax, std::string_view expressions, double tmin, double tmax,
+                            int res, const expr::ParameterMap& params, double lw,
+                            const std::vector<std::string>& custom_colors, bool degrees,
+                            bool close_curve) const {
+    plot_polar(ax, split_expressions(expressions), tmin, tmax, res, params, lw, custom_colors, degrees,
+               close_curve);
+}
+
+void PlotEngine::plot_polar(figure::PolarAxes& ax, const std::vector<std::string>& expressions, double tmin,
+                            double tmax, int res, const expr::ParameterMap& params, double lw,
+                            const std::vector<std::string>& custom_colors, bool degrees,
+                            bool close_curve) const {
+    std::vector<std::string> curves;
+    for (const auto& e : expressions)
+        if (auto t = trimmed(e); !t.empty()) curves.push_back(std::move(t));
+    if (curves.empty()) curves.emplace_back(kDefaultPolarExpression);
+    const auto palette = curve_colours(custom_colors, _POLAR_PALETTE_SIZE);
+    // The polar axes' own angular grid is already the eight 45° lines labelled in degrees, so
+    // a range in degrees only changes how the range is read.
+    const double start = degrees ? tmin * std::numbers::pi / 180.0 : tmin;
+    const double end = degrees ? tmax * std::numbers::pi / 180.0 : tmax;
+    const bool closes = close_curve && spans_full_turn(start, end);
+    const auto theta = linspace(start, end, sample_count(res));
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        auto r = evaluate_curve(curves[i], theta, params);
+        auto angles = theta;
+        if (closes && !theta.empty()) {
+            angles.push_back(theta.front());
+            r.push_back(r.front());
+        }
+        figure::LineProps props;
+        props.color = palette[i % palette.size()];
+        props.linewidth_pt = lw;
+        props.label = curves[i];
+        ax.plot(angles, r, props);
     }
     _draw_textbox(ax, params);
 }

@@ -25,7 +25,7 @@ class Axes;
 class PolarAxes;
 class Axes3D;
 class Surface3D;
-class Image;
+class ImageArtist;
 class ContourSet;
 class FilledContourSet;
 }  // namespace velorim::figure
@@ -75,8 +75,72 @@ public:
     void plot_multiple_2d(figure::Axes& ax, const std::vector<std::string>& expressions, double xmin,
                           double xmax, int res, const expr::ParameterMap& params, double lw = 2.0,
                           const std::vector<std::string>& custom_colors = {}) const;
+    // Radius r(x) of the angle x in radians. `degrees`: tmin and tmax are degrees. A range of
+    // one full turn closes each curve with its first point (res + 1 points) when close_curve.
+    // No expression left draws the cardioid "1+cos(x)". Expressions given as one text are
+    // separated by ";".
+    void plot_polar(figure::PolarAxes& ax, std::string_view expressions, double tmin, double tmax, int res,
+                    const expr::ParameterMap& params, double lw = 2.0,
+                    const std::vector<std::string>& custom_colors = {}, bool degrees = false,
+                    bool close_curve = true) const;
+    void plot_polar(figure::PolarAxes& ax, const std::vector<std::string>& expressions, double tmin,
+                    double tmax, int res, const expr::ParameterMap& params, double lw = 2.0,
+                    const std::vector<std::string>& custom_colors = {}, bool degrees = false,
+                    bool close_curve = true) const;
     void plot_parametric(figure::Axes& ax, const std::string& expr_x, const std::string& expr_y, double tmin,
                          double tmax, int res, const expr::ParameterMap& params) const;
+
+    // --- functions of x and y over an n × n grid, and plane vector fields ---
+    // 3D styles: "Cubo Completo" (the default), "Estética Wigner" (axes hidden, pale floor with
+    // a contour map and arrow axes on it), "Invisível" (never a floor projection). Surface and
+    // floor share one colour scale over the finite z range. Returns the surface, for a colour bar.
+    std::shared_ptr<figure::Surface3D> plot_surface_3d_advanced(
+        figure::Axes3D& ax, const std::string& expression, double xmin, double xmax, double ymin, double ymax,
+        int res, const expr::ParameterMap& params, const std::string& cmap_name = "viridis",
+        double alpha_surface = 0.9, double alpha_floor = 0.85, bool floor_projection = false,
+        const std::vector<CrossSection>& cross_sections = {}, const std::string& style_3d = "Cubo Completo") const;
+    void rotate_3d(figure::Axes3D& ax, double elev, double azim) const;
+    std::shared_ptr<figure::ImageArtist> plot_map_2d(figure::Axes& ax, const std::string& expression, double xmin,
+                                                     double xmax, double ymin, double ymax, int res,
+                                                     const expr::ParameterMap& params,
+                                                     const std::string& cmap_name = "viridis") const;
+    // About 20 levels, each line labelled with its value.
+    std::shared_ptr<figure::ContourSet> plot_contour(figure::Axes& ax, const std::string& expression, double xmin,
+                                                     double xmax, double ymin, double ymax, int res,
+                                                     const expr::ParameterMap& params,
+                                                     const std::string& cmap_name = "viridis") const;
+    // About 50 filled bands.
+    std::shared_ptr<figure::FilledContourSet> plot_contourf(figure::Axes& ax, const std::string& expression,
+                                                            double xmin, double xmax, double ymin, double ymax,
+                                                            int res, const expr::ParameterMap& params,
+                                                            const std::string& cmap_name = "viridis") const;
+    // Arrows of one length on a res × res grid, coloured by speed ("plasma").
+    void plot_vector_field(figure::Axes& ax, const std::string& expr_u, const std::string& expr_v, double xmin,
+                           double xmax, double ymin, double ymax, int res, const expr::ParameterMap& params) const;
+    // Streamlines over a res × res grid, coloured by speed ("plasma").
+    void plot_streamplot(figure::Axes& ax, const std::string& expr_u, const std::string& expr_v, double xmin,
+                         double xmax, double ymin, double ymax, int res, const expr::ParameterMap& params) const;
+
+    // --- measured columns (equal lengths, any order) ---
+    // One marker per row, area 30 pt², farther markers paler.
+    void plot_scatter_3d(figure::Axes3D& ax, std::span<const double> x_data, std::span<const double> y_data,
+                         std::span<const double> z_data, const std::string& color = "#2980b9", double alpha = 0.8,
+                         const std::string& label = "Dados") const;
+    // z interpolated linearly over the Delaunay triangles onto an 80 × 80 mesh of the data's
+    // ranges, the smallest measured z outside their hull. Only "Estética Wigner" changes the look
+    // (pale floor with contours, axes hidden). Returns the surface, for a colour bar.
+    std::shared_ptr<figure::Surface3D> plot_surface_3d_experimental(
+        figure::Axes3D& ax, std::span<const double> x_data, std::span<const double> y_data,
+        std::span<const double> z_data, const std::string& cmap_name = "viridis", double alpha_surface = 0.9,
+        double alpha_floor = 0.7, const std::string& style_3d = "Cubo Completo") const;
+    // One arrow per row at (x, y) along (u, v), all of one length, coloured by speed ("plasma").
+    void plot_vector_field_experimental(figure::Axes& ax, std::span<const double> x_data,
+                                        std::span<const double> y_data, std::span<const double> u_data,
+                                        std::span<const double> v_data, const std::string& label = "Campo") const;
+    // Streamlines of (u, v) interpolated onto a 60 × 60 mesh (0 outside the points' hull).
+    void plot_streamplot_experimental(figure::Axes& ax, std::span<const double> x_data,
+                                      std::span<const double> y_data, std::span<const double> u_data,
+                                      std::span<const double> v_data) const;
 
 private:
     // Real parts over the samples; a constant fills every sample.

@@ -28,7 +28,8 @@ MeshSurface interpolate_surface(std::span<const double> x, std::span<const doubl
     const numerics::DelaunayInterpolation tri(x, y);
     MeshSurface out;
     out.grid = data_mesh(x, y, side);
-    const double lowest = *std::min_element(z.begin(), z.end());
+    const double lowest = finite_range(z).first;
+    if (std::isnan(lowest)) throw Error("Falha na interpolação: a coluna z não tem valores finitos.");
     out.z = tri.interpolate(tri.locate(out.grid.xx, out.grid.yy), z, lowest);
     return out;
 }

@@ -1,0 +1,212 @@
+// Draws every renderer into gallery/plot_*.png for a person to look at; each picture is also
+// checked to hold more than a blank page.
+#include "plot/plot_engine.h"
+
+#include "figure/axes3d.h"
+#include "figure/colorbar.h"
+#include "figure/contourf.h"
+#include "figure/export.h"
+#include "figure/figure.h"
+#include "figure/image.h"
+#include "figure/legend.h"
+#include "figure/polar_axes.h"
+#include "figure/surface3d.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+#include <functional>
+#include <random>
+
+using namespace velorim;
+
+namespace {
+
+constexpr double kGalleryDpi = 100.0;
+
+// Distinct colours in the rendered figure, a cheap sign that something was drawn.
+int colour_count(const QImage& image) {
+    std::vector<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) {
+            const QRgb c = image.pixel(x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            if (seen.size() > 64) return 64;
+        }
+    return static_cast<int>(seen.size());
+}
+
+void save(figure::Figure& fig, const std::string& name) {
+    QDir().mkpath("gallery");
+    const std::string path = "gallery/plot_" + name + ".png";
+    figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
+    const QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull()) << path;
+    EXPECT_GT(colour_count(image), 8) << path;
+}
+
+struct Scattered {
+    std::vector<double> x, y, z, u, v;
+};
+
+// 400 random points of a bump and of a vortex around it, over −3..3.
+Scattered scattered_samples() {
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> d(-3.0, 3.0);
+    Scattered s;
+    for (int i = 0; i < 400; ++i) {
+        const double x = d(gen), y = d(gen);
+        s.x.push_back(x);
+        s.y.push_back(y);
+        s.z.push_back(std::exp(-(x * x + y * y) / 2.0) * std::cos(x));
+        s.u.push_back(-y);
+        s.v.push_back(x - 0.3 * y);
+    }
+    return s;
+}
+
+struct GalleryFixture : ::testing::Test {
+    plot::PlotEngine engine;
+    figure::Figure fig{10.0, 7.0, kGalleryDpi};
+    expr::ParameterMap box(const std::string& extra = "") {
+        return engine.parser.parse_parameters("A=2\nk=1.5\n" + extra + "\nBOX=A = 2, k = 1.5");
+    }
+    figure::Axes3D& axes3d() { return fig.add_subplot<figure::Axes3D>(1, 1, 0); }
+};
+
+}  // namespace
+
+TEST_F(GalleryFixture, Curves2D) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_multiple_2d(ax, {"A*sin(k*x)", "cos(x)*exp(-x/5)", "sqrt(x)", "1/x"}, -10, 10, 1000, box());
+    ax.legend({});
+    save(fig, "curves_2d");
+}
+
+TEST_F(GalleryFixture, Polar) {
+    auto& ax = fig.add_subplot<figure::PolarAxes>(1, 1, 0);
+    engine.plot_polar(ax, "sin(3*x); 1+cos(x); 0.5", 0.0, 360.0, 500, box(), 2.0, {}, true);
+    save(fig, "polar");
+}
+
+TEST_F(GalleryFixture, Parametric) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_parametric(ax, "sin(3*x)", "sin(2*x)", 0.0, 6.3, 800, box());
+    save(fig, "parametric");
+}
+
+TEST_F(GalleryFixture, SurfaceFullCubeWithFloorAndSections) {
+    auto& ax = axes3d();
+    auto surface = engine.plot_surface_3d_advanced(
+        ax, "sin(sqrt(x**2+y**2))", -5, 5, -5, 5, 200, box(), "viridis", 0.9, 0.85, true,
+        {{0.0, 2.5, "y = 0"}, {2.5, 2.0, "y = 2.5"}}, "Cubo Completo");
+    engine.rotate_3d(ax, 30, 250);
+    ax.legend({});
+    figure::ColorbarOptions bar;
+    bar.shrink = 0.5;
+    figure::add_colorbar(fig, ax, *surface, bar);
+    save(fig, "surface_cube_floor");
+}
+
+TEST_F(GalleryFixture, SurfaceWigner) {
+    auto& ax = axes3d();
+    engine.plot_surface_3d_advanced(ax, "exp(-(x**2+y**2)/2)*(x**2+y**2-1)", -3, 3, -3, 3, 120,
+                                    box("_xlabel='q'\n_ylabel='p'"), "coolwarm", 0.9, 0.85, false, {},
+                                    "Estética Wigner");
+    engine.rotate_3d(ax, 30, 250);
+    save(fig, "surface_wigner");
+}
+
+TEST_F(GalleryFixture, SurfaceInvisibleStyle) {
+    auto& ax = axes3d();
+    engine.plot_surface_3d_advanced(ax, "cos(x)*sin(y)", -4, 4, -4, 4, 80, box(), "plasma", 0.9, 0.85, true, {},
+                                    "Invisível");
+    engine.rotate_3d(ax, 30, 250);
+    save(fig, "surface_invisible");
+}
+
+TEST_F(GalleryFixture, SurfaceOfARootOverNegativeX) {
+    auto& ax = axes3d();
+    engine.plot_surface_3d_advanced(ax, "sqrt(x)*cos(y)", -4, 4, -4, 4, 100, box(), "viridis", 0.9, 0.85, true);
+    engine.rotate_3d(ax, 30, 250);
+    save(fig, "surface_sqrt");
+}
+
+TEST_F(GalleryFixture, Map2D) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    auto image = engine.plot_map_2d(ax, "sin(x)*cos(y)", -5, 5, -3, 3, 200, box(), "inferno");
+    figure::add_colorbar(fig, ax, *image);
+    save(fig, "map_2d");
+}
+
+TEST_F(GalleryFixture, Contour) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_contour(ax, "x*y", -3, 3, -3, 3, 200, box(), "viridis");
+    save(fig, "contour");
+}
+
+TEST_F(GalleryFixture, Contourf) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    auto set = engine.plot_contourf(ax, "sin(x)*cos(y)", -5, 5, -5, 5, 200, box(), "RdBu");
+    figure::add_colorbar(fig, ax, *set);
+    save(fig, "contourf");
+}
+
+TEST_F(GalleryFixture, VectorField) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_vector_field(ax, "y", "-x", -3, 3, -3, 3, 20, box());
+    save(fig, "vector_field");
+}
+
+TEST_F(GalleryFixture, Streamplot) {
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_streamplot(ax, "1-x**2+y", "1+x-y**2", -3, 3, -3, 3, 40, box());
+    save(fig, "streamplot");
+}
+
+TEST_F(GalleryFixture, Scatter3D) {
+    auto& ax = axes3d();
+    const auto s = scattered_samples();
+    engine.plot_scatter_3d(ax, s.x, s.y, s.z);
+    engine.rotate_3d(ax, 30, 250);
+    ax.legend({});
+    save(fig, "scatter_3d");
+}
+
+TEST_F(GalleryFixture, InterpolatedSurfaces) {
+    const auto s = scattered_samples();
+    for (const char* style : {"Cubo Completo", "Estética Wigner"}) {
+        fig.clear();
+        auto& ax = axes3d();
+        engine.plot_surface_3d_experimental(ax, s.x, s.y, s.z, "viridis", 0.9, 0.7, style);
+        engine.rotate_3d(ax, 30, 250);
+        save(fig, std::string("surface_experimental_") + (style[0] == 'C' ? "cube" : "wigner"));
+    }
+}
+
+TEST_F(GalleryFixture, MeasuredFields) {
+    const auto s = scattered_samples();
+    {
+        auto& ax = fig.add_subplot(1, 1, 0);
+        std::vector<double> x(s.x.begin(), s.x.begin() + 150), y(s.y.begin(), s.y.begin() + 150);
+        std::vector<double> u(s.u.begin(), s.u.begin() + 150), v(s.v.begin(), s.v.begin() + 150);
+        engine.plot_vector_field_experimental(ax, x, y, u, v);
+        ax.legend({});
+        save(fig, "vector_field_experimental");
+    }
+    fig.clear();
+    // Points only inside the unit disc of radius 2: no streamline outside their hull.
+    std::vector<double> x, y, u, v;
+    for (std::size_t i = 0; i < s.x.size(); ++i)
+        if (std::hypot(s.x[i], s.y[i]) < 2.0) {
+            x.push_back(s.x[i]);
+            y.push_back(s.y[i]);
+            u.push_back(s.u[i]);
+            v.push_back(s.v[i]);
+        }
+    auto& ax = fig.add_subplot(1, 1, 0);
+    engine.plot_streamplot_experimental(ax, x, y, u, v);
+    save(fig, "streamplot_experimental");
+}
