@@ -81,7 +81,8 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
             best.params = fit.params;
             best.found = true;
         }
-        if (best.r2 > limits.stop_r2 || clock() - started > limits.time_budget_s) break;
+        const bool out_of_time = clock() - started > limits.time_budget_s;
+        if (best.r2 > limits.stop_r2 || out_of_time) break;
     }
     return best;
 }
