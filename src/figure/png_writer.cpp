@@ -3,12 +3,13 @@
 #include <QFile>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace velorim::figure {
 
 namespace {
 
-constexpr int kDeflateLevel = 2;
+constexpr int kDeflateLevel = 1;
 constexpr std::uint8_t kFilterUp = 2;
 constexpr std::uint8_t kColourRgb = 2;
 constexpr std::uint8_t kColourRgba = 6;
@@ -27,11 +28,10 @@ const std::array<std::uint32_t, 256>& crc_table() {
     return table;
 }
 
-std::uint32_t crc32(const QByteArray& type_and_data) {
-    std::uint32_t c = 0xFFFFFFFFu;
+std::uint32_t crc_update(std::uint32_t c, const char* data, qsizetype n) {
     const auto& t = crc_table();
-    for (char ch : type_and_data) c = t[(c ^ static_cast<std::uint8_t>(ch)) & 0xFFu] ^ (c >> 8);
-    return c ^ 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < n; ++i) c = t[(c ^ static_cast<std::uint8_t>(data[i])) & 0xFFu] ^ (c >> 8);
+    return c;
 }
 
 void put_u32(QByteArray& out, std::uint32_t v) {
@@ -41,35 +41,56 @@ void put_u32(QByteArray& out, std::uint32_t v) {
     out.append(static_cast<char>(v & 0xFF));
 }
 
+void put_chunk(QByteArray& out, const char* type, const char* data, qsizetype n) {
+    put_u32(out, static_cast<std::uint32_t>(n));
+    out.append(type, 4);
+    out.append(data, n);
+    const std::uint32_t crc = crc_update(crc_update(0xFFFFFFFFu, type, 4), data, n);
+    put_u32(out, crc ^ 0xFFFFFFFFu);
+}
+
 void put_chunk(QByteArray& out, const char* type, const QByteArray& data) {
-    put_u32(out, static_cast<std::uint32_t>(data.size()));
-    QByteArray body(type, 4);
-    body.append(data);
-    out.append(body);
-    put_u32(out, crc32(body));
+    put_chunk(out, type, data.constData(), data.size());
 }
 
 }  // namespace
 
 bool write_png(const QImage& source, const QString& path, QString* error) {
     const bool alpha = source.hasAlphaChannel();
-    const QImage img = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // Opaque figures are read straight from their 0xffRRGGBB pixels, without a converted copy.
+    const QImage img = alpha ? source.convertToFormat(QImage::Format_RGBA8888)
+                             : (source.format() == QImage::Format_RGB32
+                                    ? source
+                                    : source.convertToFormat(QImage::Format_RGB32));
     const int w = img.width();
     const int h = img.height();
     const int channels = alpha ? 4 : 3;
     const qsizetype row_bytes = static_cast<qsizetype>(w) * channels;
-    QByteArray filtered(static_cast<qsizetype>(h) * (row_bytes + 1), Qt::Uninitialized);
+    thread_local QByteArray filtered;
+    filtered.resize(static_cast<qsizetype>(h) * (row_bytes + 1));
+    std::vector<std::uint8_t> prev(static_cast<std::size_t>(row_bytes), 0);
+    std::vector<std::uint8_t> cur(static_cast<std::size_t>(row_bytes));
     for (int y = 0; y < h; ++y) {
-        const auto* row = img.constScanLine(y);
-        const auto* above = y > 0 ? img.constScanLine(y - 1) : nullptr;
+        const uchar* row = img.constScanLine(y);
+        if (alpha) {
+            std::copy(row, row + row_bytes, cur.begin());
+        } else {
+            const auto* px = reinterpret_cast<const QRgb*>(row);
+            for (int x = 0; x < w; ++x) {
+                cur[3 * x] = static_cast<std::uint8_t>(qRed(px[x]));
+                cur[3 * x + 1] = static_cast<std::uint8_t>(qGreen(px[x]));
+                cur[3 * x + 2] = static_cast<std::uint8_t>(qBlue(px[x]));
+            }
+        }
         char* dst = filtered.data() + static_cast<qsizetype>(y) * (row_bytes + 1);
         dst[0] = static_cast<char>(kFilterUp);
         for (qsizetype i = 0; i < row_bytes; ++i) {
-            dst[i + 1] = static_cast<char>(above ? static_cast<std::uint8_t>(row[i] - above[i]) : row[i]);
+            dst[i + 1] = static_cast<char>(static_cast<std::uint8_t>(cur[i] - prev[i]));
         }
+        std::swap(prev, cur);
     }
     // qCompress writes a 4-byte length, then a plain zlib stream: what IDAT holds.
-    const QByteArray zlib = qCompress(filtered, kDeflateLevel).mid(4);
+    const QByteArray zlib = qCompress(filtered, kDeflateLevel);
 
     QByteArray out(kSignature, sizeof kSignature);
     QByteArray ihdr;
@@ -86,7 +107,7 @@ bool write_png(const QImage& source, const QString& path, QString* error) {
         phys.append(static_cast<char>(1));  // unit: metre
         put_chunk(out, "pHYs", phys);
     }
-    put_chunk(out, "IDAT", zlib);
+    put_chunk(out, "IDAT", zlib.constData() + 4, zlib.size() - 4);
     put_chunk(out, "IEND", QByteArray());
 
     QFile file(path);
