@@ -13,33 +13,40 @@ constexpr double kInnerDiagonal = 6.0;
 constexpr double kInnerFirstOff = -4.0;
 constexpr double kSecondOff = 1.0;
 
-// In-place LDLᵀ solve of the symmetric pentadiagonal system with diagonal a, first
-// off-diagonal e and second off-diagonal f (constant), right-hand side b -> solution in b.
-bool solve_pentadiagonal(std::vector<double>& a, std::vector<double>& e, double f, std::vector<double>& b,
+// Solves the symmetric pentadiagonal system (diagonal a, first off-diagonal e, constant second
+// off-diagonal f) for b by LDLᵀ, the factorisation and the forward substitution fused in one
+// pass with one division per row; `e` and `l2` are overwritten with the factor.
+bool solve_pentadiagonal(const std::vector<double>& a, std::vector<double>& e, double f, std::vector<double>& b,
                          std::vector<double>& l2) {
     const std::size_t n = a.size();
-    // a becomes D, e becomes the first sub-diagonal of L, l2 the second.
+    double d1 = 0.0, d2 = 0.0;    // d_(i-1), d_(i-2)
+    double e1 = 0.0;              // l1_(i-1)
+    double g1 = 0.0, g2 = 0.0;    // l2_(i-1), l2_(i-2)
+    double u1 = 0.0, u2 = 0.0;    // forward solution at i-1, i-2
     for (std::size_t i = 0; i < n; ++i) {
-        double d = a[i];
-        if (i >= 1) d -= e[i - 1] * e[i - 1] * a[i - 1];
-        if (i >= 2) d -= l2[i - 2] * l2[i - 2] * a[i - 2];
+        const double d = a[i] - e1 * e1 * d1 - g2 * g2 * d2;
         if (!(d > 0.0) || !std::isfinite(d)) return false;
-        a[i] = d;
-        if (i + 1 < n) {
-            double off = e[i];
-            if (i >= 1) off -= l2[i - 1] * a[i - 1] * e[i - 1];
-            e[i] = off / d;
-        }
-        if (i + 2 < n) l2[i] = f / d;
+        const double inv = 1.0 / d;
+        const double u = b[i] - e1 * u1 - g2 * u2;
+        b[i] = u * inv;
+        const double li = i + 1 < n ? (e[i] - g1 * d1 * e1) * inv : 0.0;
+        const double gi = i + 2 < n ? f * inv : 0.0;
+        if (i + 1 < n) e[i] = li;
+        if (i + 2 < n) l2[i] = gi;
+        d2 = d1;
+        d1 = d;
+        e1 = li;
+        g2 = g1;
+        g1 = gi;
+        u2 = u1;
+        u1 = u;
     }
-    for (std::size_t i = 1; i < n; ++i) {
-        b[i] -= e[i - 1] * b[i - 1];
-        if (i >= 2) b[i] -= l2[i - 2] * b[i - 2];
-    }
-    for (std::size_t i = 0; i < n; ++i) b[i] /= a[i];
-    for (std::size_t i = n - 1; i-- > 0;) {
-        b[i] -= e[i] * b[i + 1];
-        if (i + 2 < n) b[i] -= l2[i] * b[i + 2];
+    double z1 = 0.0, z2 = 0.0;
+    for (std::size_t i = n; i-- > 0;) {
+        const double z = b[i] - (i + 1 < n ? e[i] * z1 : 0.0) - (i + 2 < n ? l2[i] * z2 : 0.0);
+        b[i] = z;
+        z2 = z1;
+        z1 = z;
     }
     return true;
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -146,4 +150,38 @@ TEST(TextReader, HugeTokenKeepsItsValue) {
     EXPECT_EQ(read_rows("1" + std::string(1999, '0') + " 2")[0][0], kInf);
     EXPECT_DOUBLE_EQ(read_rows("0." + std::string(3000, '3') + " 2")[0][0], 1.0 / 3.0);
     EXPECT_DOUBLE_EQ(read_rows("1" + std::string(1500, '0') + "e-1500 2")[0][0], 1.0);
+}
+
+TEST(TextReader, AgreesWithAPlainRenderingOfTheRulesOnRandomFiles) {
+    // Files and tables from gen_text_reader_fixtures.py.
+    const std::string dir = std::string(VELORIM_FIXTURES_DIR) + "/experimental/text_reader/";
+    for (int i = 0; i < 40; ++i) {
+        char stem[16];
+        std::snprintf(stem, sizeof stem, "case_%02d", i);
+        SCOPED_TRACE(stem);
+        std::ifstream expected_file(dir + stem + ".expected");
+        ASSERT_TRUE(expected_file);
+        std::vector<std::vector<double>> expected;
+        std::string line;
+        bool none = false;
+        while (std::getline(expected_file, line)) {
+            if (line == "none") none = true;
+            std::istringstream words(line);
+            std::vector<double> row;
+            std::string w;
+            while (!none && words >> w) {
+                double v = 0.0;
+                std::from_chars(w.data(), w.data() + w.size(), v);
+                row.push_back(v);
+            }
+            if (!none) expected.push_back(row);
+        }
+        try {
+            const auto rows = rows_of(velorim::experimental::read_text_table(dir + stem + ".txt"));
+            EXPECT_FALSE(none);
+            EXPECT_EQ(rows, expected);
+        } catch (const velorim::Error& e) {
+            EXPECT_TRUE(none) << e.what();
+        }
+    }
 }
