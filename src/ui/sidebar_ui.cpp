@@ -8,9 +8,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace velorim::ui {
 
@@ -60,8 +58,7 @@ QString panel_style_sheet() {
                "QScrollBar::handle:vertical:hover { background: %4; }"
                "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
                "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"
-               "QTabWidget::pane { border: 1px solid %5; border-radius: 6px; top: -1px; background: transparent; }"
-               "QTabWidget::tab-bar { alignment: center; }"
+               "QFrame#tab_pane { border: 1px solid %5; border-radius: 6px; background: transparent; }"
                "QTabBar::tab { background: %5; color: %2; padding: 5px 9px; margin: 0; border: none; }"
                "QTabBar::tab:first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
                "QTabBar::tab:last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
@@ -75,23 +72,6 @@ QString panel_style_sheet() {
         .arg(SidebarUI::SCROLLBAR_WIDTH)
         .arg(DARK_BG, GRAY_SEP);
 }
-
-// A tab view as tall as the page shown (a plain one takes the height of its tallest page), so a
-// short tab has the generate button right below it.
-class CurrentPageTabs : public QTabWidget {
-public:
-    using QTabWidget::QTabWidget;
-
-    QSize sizeHint() const override {
-        QSize hint = QTabWidget::sizeHint();
-        const QWidget* shown = currentWidget();
-        if (!shown) return hint;
-        int tallest = 0;
-        for (int i = 0; i < count(); ++i) tallest = std::max(tallest, widget(i)->sizeHint().height());
-        hint.setHeight(hint.height() - tallest + shown->sizeHint().height());
-        return hint;
-    }
-};
 
 QColor ask_color_dialog(QWidget* parent, const QString& title, const QColor& initial) {
     return QColorDialog::getColor(initial.isValid() ? initial : QColor(Qt::white), parent, title);
@@ -126,14 +106,9 @@ SidebarUI::SidebarUI(QWidget* parent, const QString& mode)
     banner_lines->addWidget(badge_label, 0, Qt::AlignHCenter);
     place(content, banner, {0, 0, 0, 4});
 
-    tabs_ = new CurrentPageTabs(content);
+    tabs_ = new TabView(content);
     tabs_->setObjectName("tabs");
-    // Never taller than the page shown: spare height goes below the overlay checkbox.
-    tabs_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     tabs_->tabBar()->setFont(ui_font(12));
-    tabs_->tabBar()->setUsesScrollButtons(false);
-    tabs_->tabBar()->setElideMode(Qt::ElideNone);
-    tabs_->tabBar()->setDrawBase(false);
     tabs_->tabBar()->setCursor(Qt::PointingHandCursor);
     for (const char* name : TAB_NAMES) add_tab(QString::fromUtf8(name));
     if (experimental()) add_tab(QString::fromUtf8(ANALYSIS_TAB));
@@ -147,8 +122,6 @@ SidebarUI::SidebarUI(QWidget* parent, const QString& mode)
     for (int i = 0; i < tabs_->count(); ++i) static_cast<QVBoxLayout*>(tabs_->widget(i)->layout())->addStretch(1);
 
     tabs_->setCurrentIndex(0);
-    fit_tabs_to_current();
-    connect(tabs_, &QTabWidget::currentChanged, this, [this] { fit_tabs_to_current(); });
 
     auto* plot = keep("plot_button", new Button(content, QString::fromUtf8(PLOT_CAPTION)));
     style_filled(plot, GREEN, 48, ui_font(14, true), 8);
@@ -178,19 +151,8 @@ bool SidebarUI::set_value(const QString& name, const QVariant& v) {
 
 QWidget* SidebarUI::add_tab(const QString& name) {
     QWidget* page = make_column(tabs_);
-    page->setAttribute(Qt::WA_TranslucentBackground);
     tabs_->addTab(page, name);
     return page;
-}
-
-// Hidden pages take no part in the tab view's minimum height.
-void SidebarUI::fit_tabs_to_current() {
-    const int current = tabs_->currentIndex();
-    for (int i = 0; i < tabs_->count(); ++i) {
-        const auto policy = i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        tabs_->widget(i)->setSizePolicy(policy, policy);
-    }
-    tabs_->updateGeometry();
 }
 
 Entry* SidebarUI::make_entry(QWidget* parent, const QString& name, const QString& initial, const QString& placeholder,

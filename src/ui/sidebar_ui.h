@@ -9,6 +9,7 @@
 #include "ui/controls/label.h"
 #include "ui/controls/slider.h"
 #include "ui/controls/text_box.h"
+#include "ui/sidebar_tab_view.h"
 #include "ui/sidebar_theme.h"
 
 #include <QColor>
@@ -17,7 +18,6 @@
 #include <functional>
 
 class QFrame;
-class QTabWidget;
 
 namespace velorim::ui {
 
@@ -35,7 +35,7 @@ public:
 
     const QString& mode() const { return mode_; }
     bool experimental() const { return mode_ == EXPERIMENTAL; }
-    QTabWidget* tabs() const { return tabs_; }
+    TabView* tabs() const { return tabs_; }
     // The tab page captioned `name`, or nullptr.
     QWidget* tab(const QString& name) const;
 
@@ -83,7 +83,6 @@ private:
     }
 
     QWidget* add_tab(const QString& name);
-    void fit_tabs_to_current();
 
     controls::Entry* add_entry(QWidget* parent, const QString& name, const QString& initial,
                                const QString& placeholder, const QFont& font, panel::Pad pad = {12, 2, 12, 2});
@@ -122,7 +121,7 @@ private:
 
     QString mode_;
     bool mosaic_expanded_ = false;
-    QTabWidget* tabs_ = nullptr;
+    TabView* tabs_ = nullptr;
     QHash<QString, QWidget*> named_;
     ColorChooser choose_color_;
 };

@@ -6,7 +6,7 @@
 #include "ui/sidebar_ui.h"
 
 #include <QFrame>
-#include <QTabWidget>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -389,6 +389,26 @@ TEST_F(NewPanel, FitListHasItsGroupsUnderSeparatorsOfTwentyFiveCharacters) {
                                    "Lente Térmica", "Especiais"}));
     EXPECT_EQ(models, 26);
     EXPECT_TRUE(rows.contains("Lente Térmica (Shen Completo)"));
+}
+
+TEST_F(NewPanel, TabViewIsAsTallAsThePageShownAndTheGenerateButtonFollows) {
+    SidebarUI panel(nullptr, SidebarUI::EXPERIMENTAL);
+    panel.resize(SidebarUI::CONTENT_WIDTH + SidebarUI::SCROLLBAR_WIDTH, 950);
+    panel.show();
+    auto* plot = panel.control<QWidget>("plot_button");
+    for (int i = 0; i < panel.tabs()->count(); ++i) {
+        panel.tabs()->setCurrentIndex(i);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents();
+        // Tab bar and frame take the same few pixels on every tab; the rest is the page.
+        const int chrome = panel.tabs()->height() - panel.tabs()->widget(i)->height();
+        EXPECT_GT(chrome, 0) << i;
+        EXPECT_LT(chrome, 60) << i;
+        const int gap = plot->y() - panel.tabs()->geometry().bottom();
+        EXPECT_GT(gap, 0) << i;
+        EXPECT_LT(gap, 30) << i;
+        EXPECT_LE(panel.tabs()->widget(i)->width(), SidebarUI::CONTENT_WIDTH) << i;
+    }
 }
 
 TEST_F(NewPanel, GenerateButtonAndOverlaySitBelowTheTabsInTheScrolledContent) {
