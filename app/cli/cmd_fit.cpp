@@ -1,0 +1,167 @@
+// velorim-cli fit: a catalogue fit of two channels (as the drawing does it), a thermal-lens fit,
+// or a model written in the expression language fitted by the same least-squares code.
+#include "cli_common.h"
+#include "core/experimental/experimental_engine.h"
+#include "core/experimental/fitting.h"
+#include "core/experimental/models.h"
+#include "core/experimental/thermal_lens.h"
+#include "core/expr/compiled_expression.h"
+#include "numerics/error.h"
+#include "numerics/lm_fit.h"
+#include "numerics/r_squared.h"
+#include "numerics/trf_fit.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using velorim::cli::Json;
+using velorim::cli::UsageError;
+namespace ve = velorim::experimental;
+namespace vn = velorim::numerics;
+
+constexpr long kDefaultLmEvaluations = 30000;
+constexpr long kDefaultTrfEvaluations = 20000;
+
+std::vector<std::string> split_names(const std::string& text) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const auto comma = text.find(',', start);
+        std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const auto first = piece.find_first_not_of(" \t");
+        const auto last = piece.find_last_not_of(" \t");
+        piece = first == std::string::npos ? std::string() : piece.substr(first, last - first + 1);
+        if (piece.empty()) throw UsageError("--names: nome de parâmetro vazio");
+        names.push_back(piece);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return names;
+}
+
+Json labels_json(std::string_view model, std::size_t count) {
+    Json labels = Json::array();
+    const auto it = ve::PARAM_LABELS.find(model);
+    for (std::size_t i = 0; i < count; ++i) {
+        labels.push_back(it != ve::PARAM_LABELS.end() && i < it->second.size() ? it->second[i]
+                                                                                      : std::string(1, 'p').append(std::to_string(i)));
+    }
+    return labels;
+}
+
+Json thermal_lens_json(const ve::ThermalLensFit& fit) {
+    const auto& model = std::get<std::string>(*ve::find_derived(fit.extra, "model"));
+    Json extra = Json::object();
+    for (const auto& [key, value] : fit.extra) {
+        extra[key] = std::holds_alternative<double>(value) ? velorim::cli::json_number(std::get<double>(value))
+                                                           : Json(std::get<std::string>(value));
+    }
+    Json out;
+    out["model"] = model;
+    out["labels"] = labels_json(model, fit.params.size());
+    out["popt"] = velorim::cli::json_array(fit.params);
+    out["r2"] = velorim::cli::json_number(fit.r2);
+    out["text"] = ve::format_tl_result(fit.params, fit.r2, model, fit.extra);
+    out["equation"] = fit.equation;
+    out["extra"] = extra;
+    return out;
+}
+
+Json catalogue_fit(const std::vector<double>& x, const std::vector<double>& y, const velorim::cli::CliArgs& args) {
+    const std::string name = args.get("model");
+    if (name == ve::kShenFullName) {
+        const double m = args.get_double_or("m", 1.0);
+        const std::optional<double> big_m = args.has("M") ? std::optional<double>(args.get_double("M")) : std::nullopt;
+        const std::optional<double> beam = args.has("beam") ? std::optional<double>(args.get_double("beam")) : std::nullopt;
+        return thermal_lens_json(ve::fit_shen_full(x, y, m, big_m, args.get_double_or("V", 1.0), beam));
+    }
+    if (args.flag("tl-robust")) return thermal_lens_json(ve::fit_thermal_lens_robust(x, y, name));
+    const auto fit = ve::apply_fit(x, y, name);
+    Json out;
+    if (!fit) {
+        out["fit"] = nullptr;
+        return out;
+    }
+    out["model"] = fit->name;
+    out["labels"] = labels_json(fit->name, fit->popt.size());
+    out["popt"] = velorim::cli::json_array(fit->popt);
+    out["r2"] = velorim::cli::json_number(fit->r2);
+    out["text"] = ve::format_result(fit->name, fit->popt, fit->r2);
+    return out;
+}
+
+std::vector<double> bound_list(const velorim::cli::CliArgs& args, const char* name, std::size_t count) {
+    if (!args.has(name)) return {};
+    std::vector<double> values = velorim::cli::parse_number_list(args.get(name), std::string("--") + name);
+    if (values.size() != count) throw UsageError(std::string("--") + name + ": um limite por parâmetro");
+    return values;
+}
+
+Json expression_fit(const std::vector<double>& x, const std::vector<double>& y, const velorim::cli::CliArgs& args) {
+    const std::vector<std::string> names = split_names(args.get("names"));
+    const std::vector<double> p0 = velorim::cli::parse_number_list(args.get("p0"), "--p0");
+    if (p0.size() != names.size()) throw UsageError("--p0: um valor inicial por parâmetro de --names");
+    const std::vector<double> lower = bound_list(args, "lower", names.size());
+    const std::vector<double> upper = bound_list(args, "upper", names.size());
+    const bool bounded = !lower.empty() || !upper.empty();
+    const std::string method = args.get_or("method", bounded ? "trf" : "lm");
+    if (method != "lm" && method != "trf") throw UsageError("--method: use lm ou trf");
+    if (method == "lm" && bounded) throw UsageError("o método lm não aceita limites; use --method trf");
+    const long maxfev = args.get_int_or("maxfev", method == "lm" ? kDefaultLmEvaluations : kDefaultTrfEvaluations);
+    if (maxfev < 1 || maxfev > std::numeric_limits<int>::max()) throw UsageError("--maxfev deve ser positivo");
+
+    const velorim::expr::CompiledExpression model = velorim::expr::compile_with_slots(args.get("expr"), names);
+    vn::LeastSquaresProblem problem;
+    problem.n_residuals = y.size();
+    // An evaluation error (a degree out of range coming from a parameter) reads as a value that is
+    // not a number, which the solvers reject like any other.
+    problem.residuals = [&](std::span<const double> p, std::span<double> r) {
+        try {
+            model.eval(x, p, r);
+            for (std::size_t i = 0; i < r.size(); ++i) r[i] -= y[i];
+        } catch (const velorim::Error&) {
+            std::fill(r.begin(), r.end(), std::numeric_limits<double>::quiet_NaN());
+        }
+    };
+    vn::LeastSquaresResult fit;
+    if (method == "lm") {
+        fit = vn::lm_fit(problem, p0, vn::lm_precise_options(static_cast<int>(maxfev)));
+    } else {
+        vn::TrfOptions options;
+        options.lower = lower;
+        options.upper = upper;
+        options.max_evaluations = static_cast<int>(maxfev);
+        fit = vn::trf_fit(problem, p0, options);
+    }
+    if (!fit.success) throw velorim::Error(fit.message);
+    std::vector<double> values(x.size());
+    model.eval(x, fit.params, values);
+    Json out;
+    out["labels"] = names;
+    out["popt"] = velorim::cli::json_array(fit.params);
+    out["r2"] = velorim::cli::json_number(vn::r_squared(y, values));
+    out["cost"] = velorim::cli::json_number(fit.cost);
+    out["nfev"] = fit.nfev;
+    return out;
+}
+
+int run_fit(const velorim::cli::CliArgs& args) {
+    if (args.positional.size() != 1) throw UsageError("informe exatamente um arquivo");
+    if (args.has("model") == args.has("expr")) throw UsageError("use --model NOME ou --expr E (um dos dois)");
+    velorim::experimental::ExperimentalEngine engine;
+    engine.load_file(args.positional.front());
+    const auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
+    velorim::cli::print_json(args.has("model") ? catalogue_fit(x, y, args) : expression_fit(x, y, args));
+    return 0;
+}
+
+const velorim::cli::CommandRegistration reg{{
+    "fit", "ajusta um modelo do catálogo ou uma expressão a dois canais",
+    "fit ARQUIVO --x C --y C (--model NOME [--tl-robust] [--m M --M M --V V --beam R] | "
+    "--expr E --names \"b1,b2\" --p0 \"v1,v2\" [--lower ... --upper ...] [--method lm|trf] [--maxfev N])",
+    &run_fit,
+    {"tl-robust"}}};
+
+}  // namespace
