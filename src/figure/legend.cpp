@@ -128,8 +128,10 @@ void Legend::draw(RenderContext& ctx) {
             p->setBrush(QColor(0, 0, 0, 128));
             p->drawPath(frame.translated(off, off));
         }
-        p->setBrush(with_alpha(opts_.facecolor, opts_.framealpha * alpha()));
-        p->setPen(QPen(with_alpha(opts_.edgecolor, opts_.framealpha * alpha()), lw));
+        // Over a shadow a see-through face would turn grey: the frame goes opaque.
+        const double frame_alpha = (opts_.shadow ? 1.0 : opts_.framealpha) * alpha();
+        p->setBrush(with_alpha(opts_.facecolor, frame_alpha));
+        p->setPen(QPen(with_alpha(opts_.edgecolor, frame_alpha), lw));
         p->drawPath(frame);
     }
     FontSpec spec;

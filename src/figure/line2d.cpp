@@ -105,9 +105,9 @@ void draw_marker(QPainter& p, const std::string& marker, QPointF c, double size,
         p.drawPolygon(tri);
     } else if (marker == "D") {
         QPolygonF d;
-        const double h = r * 0.92;
-        d << QPointF(c.x(), c.y() - h) << QPointF(c.x() + 0.7 * h, c.y()) << QPointF(c.x(), c.y() + h)
-          << QPointF(c.x() - 0.7 * h, c.y());
+        const double h = r * 1.15;
+        d << QPointF(c.x(), c.y() - h) << QPointF(c.x() + h, c.y()) << QPointF(c.x(), c.y() + h)
+          << QPointF(c.x() - h, c.y());
         p.drawPolygon(d);
     } else if (marker == "+" || marker == "x") {
         QPen line(edge, std::max(edge_width, 1.0));

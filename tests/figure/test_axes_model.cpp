@@ -196,3 +196,41 @@ TEST(TightBox, ScalesWithResolution) {
     EXPECT_NEAR(at300.width() / at100.width(), 3.0, 0.02);
     EXPECT_NEAR(at300.height() / at100.height(), 3.0, 0.02);
 }
+
+TEST(Layout, GridCellsFollowRatiosAndGaps) {
+    // Boxes as matplotlib's gridspec places them with the default subplot frame.
+    const struct {
+        int rows, cols, index;
+        std::vector<double> height_ratios;
+        double x0, y0, w, h;
+    } cases[] = {
+        {1, 1, 0, {}, 0.125, 0.11, 0.775, 0.77},
+        {2, 1, 0, {}, 0.125, 0.53, 0.775, 0.35},
+        {2, 1, 1, {}, 0.125, 0.11, 0.775, 0.35},
+        {1, 2, 1, {}, 0.547727272727, 0.11, 0.352272727273, 0.77},
+        {2, 1, 0, {3, 1}, 0.125, 0.355, 0.775, 0.525},
+        {2, 1, 1, {3, 1}, 0.125, 0.11, 0.775, 0.175},
+    };
+    for (const auto& c : cases) {
+        Figure fig;
+        GridOptions g;
+        g.rows = c.rows;
+        g.cols = c.cols;
+        g.height_ratios = c.height_ratios;
+        const Box b = fig.subplot_box(g, c.index);
+        EXPECT_NEAR(b.x0, c.x0, 1e-9);
+        EXPECT_NEAR(b.y0, c.y0, 1e-9);
+        EXPECT_NEAR(b.width, c.w, 1e-9);
+        EXPECT_NEAR(b.height, c.h, 1e-9);
+    }
+    Figure fig;
+    GridOptions g;
+    g.rows = 2;
+    auto axs = fig.subplots(g);
+    Axes& twin = axs[0]->twinx();
+    SubplotParams p;
+    p.hspace = 0.0;
+    fig.set_subplot_params(p);
+    EXPECT_NEAR(axs[0]->position().y0, 0.495, 1e-9);
+    EXPECT_NEAR(twin.position().y0, 0.495, 1e-9);
+}

@@ -206,3 +206,78 @@ TEST(Gallery, GridsTwinAndTicks) {
     axs[3]->set_title("ponto único, quadrado");
     save_both(fig, "grids");
 }
+
+TEST(Gallery, DarkThemeOpenFrameAndLegendStyles) {
+    Figure fig;
+    const QColor bg("#1a1a2e");
+    fig.set_facecolor(bg);
+    GridOptions g;
+    g.cols = 2;
+    auto axs = fig.subplots(g);
+    const auto x = linspace(0, 10, 200);
+    for (Axes* ax : axs) {
+        ax->set_facecolor(bg);
+        for (AxisStyle* s : {&ax->xaxis(), &ax->yaxis()}) {
+            s->tick_color = Qt::white;
+            s->label_color = Qt::white;
+            s->label_size_pt = 12;
+            s->axis_label_color = Qt::white;
+        }
+        for (const char* side : {"left", "right", "top", "bottom"}) ax->spine(side).color = Qt::white;
+        ax->grid().visible = true;
+        ax->grid().color = Qt::white;
+        ax->grid().linestyle = "--";
+        ax->grid().alpha = 0.5;
+        LineProps a;
+        a.label = "dados";
+        a.color = "#2980b9";
+        a.marker = "o";
+        a.markevery = 20;
+        ax->plot(x, map(x, [](double v) { return std::sin(v); }), a);
+        LineProps b;
+        b.label = "ajuste";
+        b.color = "#e74c3c";
+        b.zorder = 6;
+        ax->plot(x, map(x, [](double v) { return 0.9 * std::sin(v); }), b);
+        ax->set_xlabel("tempo (s)", 14);
+    }
+    axs[0]->spine("top").visible = false;
+    axs[0]->spine("right").visible = false;
+    axs[0]->set_title("Tema escuro, moldura aberta", 16, 10);
+    LegendOptions lo;
+    lo.loc = "lower left";
+    lo.facecolor = bg;
+    lo.text_color = Qt::white;
+    lo.edgecolor = Qt::white;
+    lo.fontsize_pt = 12;
+    axs[0]->legend(lo);
+    LegendOptions plain;
+    plain.frameon = false;
+    plain.loc = "upper center";
+    plain.text_color = Qt::white;
+    axs[1]->legend(plain);
+    axs[1]->xaxis().direction = "in";
+    axs[1]->yaxis().direction = "inout";
+    axs[1]->xaxis().labels_visible = false;
+    axs[1]->set_title("ticks para dentro, sem números em x", 12);
+    save_both(fig, "dark_theme");
+}
+
+TEST(Gallery, BadInputDrawsSanely) {
+    Figure fig;
+    GridOptions g;
+    g.rows = 2;
+    g.cols = 2;
+    auto axs = fig.subplots(g);
+    const double nan = std::nan("");
+    axs[0]->plot(std::vector<double>{0, 1, 2, 3, 4, 5, 6}, std::vector<double>{1, 2, nan, 4, INFINITY, 3, 2},
+                 [] { LineProps p; p.marker = "o"; return p; }());
+    axs[0]->set_title("NaN e inf fazem lacunas");
+    axs[1]->plot(std::vector<double>{}, std::vector<double>{});
+    axs[1]->set_title("sem dados");
+    axs[2]->plot(std::vector<double>{0, 1}, std::vector<double>{5, 5});
+    axs[2]->set_title("faixa de largura zero");
+    axs[3]->plot(std::vector<double>{1000.000001, 1000.000002}, std::vector<double>{-20000.5, -20000.1});
+    axs[3]->set_title("offset e fator juntos");
+    save_both(fig, "bad_input");
+}
