@@ -1,6 +1,7 @@
 #include "figure/export.h"
 
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -71,6 +72,17 @@ void save_figure(Figure& fig, const std::string& path, const ExportOptions& opt)
         if (!write_png(image, qpath, &reason)) {
             throw velorim::Error("Não foi possível gravar a imagem \"" + path + "\": " +
                                  reason.toStdString());
+        }
+        return;
+    }
+    if (suffix != "pdf" && suffix != "svg" &&
+        QImageWriter::supportedImageFormats().contains(QByteArray::fromStdString(suffix))) {
+        // Other raster formats the platform can write (jpg, bmp, tif, ...).
+        QImage image = render_image(fig, opt.dpi, opt.tight, opt.pad_inches);
+        QImageWriter writer(qpath, QByteArray::fromStdString(suffix));
+        if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+            throw velorim::Error("Não foi possível gravar a imagem \"" + path + "\": " +
+                                 writer.errorString().toStdString());
         }
         return;
     }

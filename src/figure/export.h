@@ -15,8 +15,8 @@ struct ExportOptions {
     double pad_inches = 0.1;
 };
 
-// Throws velorim::Error with the reason when the file cannot be written or the extension is
-// neither .png, .pdf nor .svg.
+// Throws velorim::Error with the reason when the file cannot be written or the extension names
+// no format (.png, .pdf, .svg, or another raster format Qt writes, such as .jpg).
 void save_figure(Figure& figure, const std::string& path, const ExportOptions& options = {});
 QImage render_image(Figure& figure, double dpi, bool tight = false, double pad_inches = 0.1);
 

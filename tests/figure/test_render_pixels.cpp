@@ -122,6 +122,8 @@ TEST(Export, FormatsByExtensionAndClearErrors) {
     EXPECT_GT(QFileInfo("export_out/a.pdf").size(), 500);
     EXPECT_GT(QFileInfo("export_out/a.svg").size(), 500);
     EXPECT_THROW(save_figure(f.fig, "export_out/a.bmpx"), velorim::Error);
+    save_figure(f.fig, "export_out/a.jpg", {100.0, false, 0.0});
+    EXPECT_EQ(QImage("export_out/a.jpg").size(), QSize(400, 300));
     EXPECT_THROW(save_figure(f.fig, "/nonexistent-dir/x.png"), velorim::Error);
     // Exporting at 300 dpi leaves the 100 dpi layout for hit tests intact.
     EXPECT_NEAR(f.ax.device_box().width(), 0.775 * 400.0, 1e-6);

@@ -97,16 +97,16 @@ QString NavigationToolbar::readout() const { return readout_->text(); }
 
 NavigationToolbar::Views NavigationToolbar::current_views() const {
     Views v;
-    for (const auto& ax : canvas_.figure().axes()) v[ax.get()] = {ax->xlim(), ax->ylim()};
+    for (const auto& ax : canvas_.figure().axes()) v.push_back({ax, ax->xlim(), ax->ylim()});
     return v;
 }
 
 void NavigationToolbar::apply(const Views& views) {
-    for (const auto& ax : canvas_.figure().axes()) {
-        const auto it = views.find(ax.get());
-        if (it == views.end()) continue;
-        ax->set_xlim(it->second.first.first, it->second.first.second);
-        ax->set_ylim(it->second.second.first, it->second.second.second);
+    for (const View& v : views) {
+        if (const auto ax = v.axes.lock()) {
+            ax->set_xlim(v.x.first, v.x.second);
+            ax->set_ylim(v.y.first, v.y.second);
+        }
     }
     canvas_.draw_idle();
 }

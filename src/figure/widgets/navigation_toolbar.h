@@ -4,6 +4,7 @@
 // view limits (and the subplot frame); the artists stay as they are.
 #include <QToolBar>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "figure/widgets/figure_canvas.h"
@@ -36,7 +37,12 @@ public:
     QString readout() const;
 
 private:
-    using Views = std::map<Axes*, std::pair<std::pair<double, double>, std::pair<double, double>>>;
+    struct View {
+        std::weak_ptr<Axes> axes;  // expired once the figure is cleared
+        std::pair<double, double> x;
+        std::pair<double, double> y;
+    };
+    using Views = std::vector<View>;
     Views current_views() const;
     void apply(const Views& views);
     void push_current();
