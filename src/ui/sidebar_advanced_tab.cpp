@@ -13,7 +13,6 @@ using controls::whole_number;
 
 namespace {
 
-constexpr const char* ADVANCED_TAB = "Avançado";
 // The view the workspace also falls back to; the azimuth slider keeps it within its bounds.
 constexpr double INITIAL_AZIMUTH = 250;
 constexpr int CROSS_LABEL_WIDTH = 30;

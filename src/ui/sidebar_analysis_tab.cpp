@@ -12,7 +12,6 @@ using namespace panel;
 
 namespace {
 
-constexpr const char* ANALYSIS_TAB = "Análise";
 constexpr int FIT_LIST_MIN_WIDTH = 290;
 constexpr int PEAK_COUNT_WIDTH = 65;
 constexpr int PEAK_SHAPE_WIDTH = 130;

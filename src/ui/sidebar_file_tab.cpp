@@ -10,8 +10,6 @@ using namespace panel;
 
 namespace {
 
-constexpr const char* FILE_TAB = "Arquivo";
-
 struct ActionButton {
     const char* name;
     const char* caption;

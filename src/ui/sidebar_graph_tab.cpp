@@ -13,8 +13,6 @@ using controls::Button;
 
 namespace {
 
-constexpr const char* GRAPH_TAB = "Gráfico";
-
 constexpr const char* EXPRESSION_HINT = "Expressão  (';' = múltiplas curvas  |  mosaic() = grade):";
 constexpr const char* MOSAIC_COMMAND_HINT =
     "  mosaic(L, C, expr1|Titulo, tipo:expr2, expr3|T|params, ...)\n"

@@ -11,8 +11,6 @@ using controls::whole_number;
 
 namespace {
 
-constexpr const char* STYLE_TAB = "Estilo";
-
 struct TitledEntry {
     const char* name;
     const char* caption;

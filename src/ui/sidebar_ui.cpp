@@ -6,7 +6,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -31,20 +30,19 @@ constexpr int VALUE_LABEL_WIDTH = 62;
 constexpr int CONTROL_HEIGHT = 28;
 
 struct ModeBadge {
-    const char* mode;
     const char* icon;
     const char* name;
     const char* color;
 };
 constexpr ModeBadge MODE_BADGES[] = {
-    {"experimental", "🔬", "Física Experimental", PURPLE},
-    {"theoretical", "📐", "Física Teórica", GREEN},
+    {"🔬", "Física Experimental", PURPLE},
+    {"📐", "Física Teórica", GREEN},
 };
 
 const ModeBadge& badge_for(bool experimental) { return MODE_BADGES[experimental ? 0 : 1]; }
 
-constexpr const char* TAB_NAMES[] = {"Gráfico", "Estilo", "Avançado", "Arquivo"};
-constexpr const char* ANALYSIS_TAB = "Análise";
+constexpr const char* SHARED_TABS[] = {SidebarUI::GRAPH_TAB, SidebarUI::STYLE_TAB, SidebarUI::ADVANCED_TAB,
+                                       SidebarUI::FILE_TAB};
 
 QString panel_style_sheet() {
     const Theme& theme = current_theme();
@@ -110,7 +108,7 @@ SidebarUI::SidebarUI(QWidget* parent, const QString& mode)
     tabs_->setObjectName("tabs");
     tabs_->tabBar()->setFont(ui_font(12));
     tabs_->tabBar()->setCursor(Qt::PointingHandCursor);
-    for (const char* name : TAB_NAMES) add_tab(QString::fromUtf8(name));
+    for (const char* name : SHARED_TABS) add_tab(QString::fromUtf8(name));
     if (experimental()) add_tab(QString::fromUtf8(ANALYSIS_TAB));
     place(content, tabs_, {4, 2, 4, 2});
 
@@ -119,8 +117,6 @@ SidebarUI::SidebarUI(QWidget* parent, const QString& mode)
     _build_advanced_tab();
     _build_file_tab();
     if (experimental()) _build_analysis_tab();
-    for (int i = 0; i < tabs_->count(); ++i) static_cast<QVBoxLayout*>(tabs_->widget(i)->layout())->addStretch(1);
-
     tabs_->setCurrentIndex(0);
 
     auto* plot = keep("plot_button", new Button(content, QString::fromUtf8(PLOT_CAPTION)));

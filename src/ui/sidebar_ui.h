@@ -28,6 +28,13 @@ public:
     static constexpr int CONTENT_WIDTH = 330;
     static constexpr int SCROLLBAR_WIDTH = 12;
 
+    static constexpr const char* GRAPH_TAB = "Gráfico";
+    static constexpr const char* STYLE_TAB = "Estilo";
+    static constexpr const char* ADVANCED_TAB = "Avançado";
+    static constexpr const char* FILE_TAB = "Arquivo";
+    // Experimental mode only.
+    static constexpr const char* ANALYSIS_TAB = "Análise";
+
     inline static const QString THEORETICAL = QStringLiteral("theoretical");
     inline static const QString EXPERIMENTAL = QStringLiteral("experimental");
 

@@ -6,7 +6,9 @@
 #include "ui/sidebar_ui.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QGridLayout>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -238,6 +240,37 @@ TEST_F(Panel, SettingByNameKeepsRefusedValuesOut) {
     EXPECT_EQ(panel.value("params_box"), QVariant("BOX=\n\n"));
     EXPECT_TRUE(panel.set_value("show_integral", true));
     EXPECT_EQ(panel.value("show_integral"), QVariant(1));
+}
+
+TEST_F(Panel, BuildersOfSectionTitlesAndSliderRows) {
+    SidebarUI panel(nullptr, SidebarUI::THEORETICAL);
+    std::unique_ptr<QWidget> column(panel::make_column(nullptr));
+    const auto title_of = [](QFrame* strip) { return strip->findChild<QLabel*>("section_title")->text(); };
+    EXPECT_EQ(title_of(panel._section_header(column.get(), "Legenda", panel::TEAL, "📋")), "📋  Legenda");
+    EXPECT_EQ(title_of(panel._section_header(column.get(), "Legenda")), "Legenda");
+
+    Slider* plain = panel._slider_row(column.get(), "Teste", 0, 10, 20, 2.0, " px");
+    EXPECT_EQ(plain->value_label()->text(), "2.0 px");
+    plain->set(7.24);
+    EXPECT_EQ(plain->value_label()->text(), "7.2 px");
+}
+
+TEST_F(Panel, EmojiCaptionsAskForTheColourEmojiFont) {
+    struct Case {
+        const char* caption;
+        bool emoji;
+    };
+    const Case cases[] = {
+        {"📐  Física Teórica", true}, {"✏️  Modo Marcar", true},  {"⚛  VELORIM  v5.4", true},
+        {"⬅  Voltar ao Menu Principal", true}, {"〰", true},     {"⌨", true},
+        {"▶  GERAR GRÁFICO  (Ctrl+G)", false}, {"∫  Calcular Área Total", false},
+        {"↗ Seta  (Ctrl+R)", false}, {"Contínua   ────", false}, {"Triângulo ▲", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panel::carries_emoji(QString::fromUtf8(c.caption)), c.emoji) << c.caption;
+
+    SidebarUI panel(nullptr, SidebarUI::EXPERIMENTAL);
+    EXPECT_TRUE(panel.control<QWidget>("load_data_btn")->font().families().contains("Noto Color Emoji"));
+    EXPECT_FALSE(panel.control<QWidget>("plot_button")->font().families().contains("Noto Color Emoji"));
 }
 
 TEST_F(Panel, BothAreaButtonsRunTheActionOfTheAnalysisOne) {

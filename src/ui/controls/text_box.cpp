@@ -6,7 +6,6 @@ namespace velorim::ui::controls {
 
 TextBox::TextBox(QWidget* parent, const QString& initial) : QPlainTextEdit(parent) {
     setPlainText(initial);
-    setTabChangesFocus(false);
 }
 
 QString TextBox::get() const {
