@@ -269,6 +269,27 @@ void Axes::set_title(const std::string& text, double size_pt, double pad_pt) {
     title_pad_pt_ = pad_pt;
 }
 
+namespace {
+void set_fixed_ticks(AxisStyle& style, std::vector<double> ticks, std::vector<std::string> labels) {
+    if (ticks.empty()) {
+        style.fixed_ticks.reset();
+        style.fixed_labels.reset();
+        return;
+    }
+    style.fixed_ticks = std::move(ticks);
+    if (labels.empty()) style.fixed_labels.reset();
+    else style.fixed_labels = std::move(labels);
+}
+}  // namespace
+
+void Axes::set_xticks(std::vector<double> ticks, std::vector<std::string> labels) {
+    set_fixed_ticks(x_style_, std::move(ticks), std::move(labels));
+}
+
+void Axes::set_yticks(std::vector<double> ticks, std::vector<std::string> labels) {
+    set_fixed_ticks(y_style_, std::move(ticks), std::move(labels));
+}
+
 Spine& Axes::spine(const std::string& which) {
     if (which == "left") return spines_[kLeft];
     if (which == "right") return spines_[kRight];

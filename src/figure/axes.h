@@ -89,6 +89,15 @@ public:
         return artist;
     }
     const std::vector<std::shared_ptr<Artist>>& artists() const { return artists_; }
+    // The artists of one kind, in insertion order (e.g. artists_of<Line2D>()).
+    template <class T>
+    std::vector<T*> artists_of() const {
+        std::vector<T*> out;
+        for (const auto& a : artists_) {
+            if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
+        }
+        return out;
+    }
     // Artists sorted by z-order, equal z-orders in insertion order.
     std::vector<Artist*> draw_order() const;
     void remove_artist(Artist* artist);
@@ -142,6 +151,9 @@ public:
     void set_xlabel(const std::string& text, double size_pt = 10.0);
     void set_ylabel(const std::string& text, double size_pt = 10.0);
     void set_title(const std::string& text, double size_pt = 12.0, double pad_pt = 6.0);
+    // Fixed tick positions; empty labels: formatted like automatic ticks. Empty positions: automatic.
+    void set_xticks(std::vector<double> ticks, std::vector<std::string> labels = {});
+    void set_yticks(std::vector<double> ticks, std::vector<std::string> labels = {});
     const std::string& title() const { return title_; }
     double title_size_pt() const { return title_size_pt_; }
     double title_pad_pt() const { return title_pad_pt_; }

@@ -234,3 +234,19 @@ TEST(Layout, GridCellsFollowRatiosAndGaps) {
     EXPECT_NEAR(axs[0]->position().y0, 0.495, 1e-9);
     EXPECT_NEAR(twin.position().y0, 0.495, 1e-9);
 }
+
+TEST(Artists, FixedTicksWithCategoryLabels) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.plot(std::vector<double>{0, 1, 2}, std::vector<double>{3, 1, 2});
+    QImage probe(1, 1, QImage::Format_RGB32);
+    RenderContext ctx(nullptr, &probe, 100.0, 1000.0, 700.0);
+    ax.set_xticks({0, 1, 2}, {"A", "B", "C"});
+    EXPECT_EQ(ax.xticks(ctx).labels, (std::vector<std::string>{"A", "B", "C"}));
+    ax.set_xticks({0, 0.5, 1.0});
+    EXPECT_EQ(ax.xticks(ctx).labels, (std::vector<std::string>{"0.0", "0.5", "1.0"}));
+    ax.set_xticks({});
+    EXPECT_EQ(ax.xticks(ctx).values.front(), 0.0);
+    EXPECT_EQ(ax.artists_of<Line2D>().size(), 1u);
+    EXPECT_TRUE(ax.artists_of<FillBetween>().empty());
+}
