@@ -225,13 +225,13 @@ const Placeholder CAPTIONS[] = {
     {"batch_normalize", "Normalizar cada espectro [0,1]"}, {"batch_spectra_btn", "📑  Empilhar e Comparar Espectros"},
 };
 
-struct SliderSpec {
+struct SliderRange {
     const char* name;
     double from, to;
     int steps;
     const char* label;
 };
-const SliderSpec SLIDERS[] = {
+const SliderRange SLIDERS[] = {
     {"font_size_slider", 8, 36, 28, "14 pt"},     {"linewidth_slider", 0.5, 8, 31, "2.0 px"},
     {"legend_fontsize_slider", 6, 28, 22, "10 pt"}, {"resolution_slider", 50, 400, 70, "200 pts"},
     {"alpha_slider", 0, 1, 20, "0.90"},           {"alpha_floor_slider", 0, 1, 20, "0.85"},
@@ -322,7 +322,7 @@ TEST_F(NewPanel, CaptionsAndLabelTexts) {
 }
 
 TEST_F(NewPanel, SliderRangesAndValueLabels) {
-    for (const SliderSpec& s : SLIDERS) {
+    for (const SliderRange& s : SLIDERS) {
         const auto* slider = either(s.name)->control<Slider>(s.name);
         ASSERT_NE(slider, nullptr) << s.name;
         EXPECT_DOUBLE_EQ(slider->from(), s.from) << s.name;
