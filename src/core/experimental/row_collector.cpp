@@ -4,6 +4,12 @@
 
 namespace velorim::experimental {
 
+namespace {
+
+constexpr std::size_t kReleaseStep = 1 << 16;
+
+}  // namespace
+
 void RowCollector::end_row() {
     if (current_length_ >= 2) {
         if (!runs_.empty() && runs_.back().length == current_length_) {
@@ -48,18 +54,24 @@ std::vector<std::vector<double>> RowCollector::take_columns() {
     }
     std::vector<std::vector<double>> columns(*k);
     for (auto& column : columns) column.reserve(kept_rows);
+    // Consumed values are released in steps, so the peak stays near one copy of the numbers.
+    auto it = values_.begin();
+    std::size_t consumed = 0;
     for (const auto& run : runs_) {
         for (std::size_t r = 0; r < run.rows; ++r) {
             if (run.length == *k) {
-                for (std::size_t j = 0; j < run.length; ++j) {
-                    columns[j].push_back(values_.front());
-                    values_.pop_front();
-                }
+                for (std::size_t j = 0; j < run.length; ++j) columns[j].push_back(*it++);
             } else {
-                for (std::size_t j = 0; j < run.length; ++j) values_.pop_front();
+                it += static_cast<std::ptrdiff_t>(run.length);
+            }
+            consumed += run.length;
+            if (consumed >= kReleaseStep) {
+                it = values_.erase(values_.begin(), it);
+                consumed = 0;
             }
         }
     }
+    values_.clear();
     runs_.clear();
     return columns;
 }

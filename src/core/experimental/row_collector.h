@@ -17,6 +17,10 @@ public:
         values_.push_back(value);
         ++current_length_;
     }
+    // Forgets the numbers of the row being read.
+    void discard_row() {
+        for (; current_length_ > 0; --current_length_) values_.pop_back();
+    }
     // Closes the current row; a row of fewer than two numbers is forgotten.
     void end_row();
     bool empty() const { return runs_.empty(); }

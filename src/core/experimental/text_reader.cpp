@@ -58,8 +58,154 @@ bool is_unicode_space(char32_t cp) {
 
 }  // namespace
 
+// Complete ASCII lines take the fast path; everything else (lines cut by a chunk boundary,
+// non-ASCII bytes, unusual numbers) goes character by character through the same rules.
 void TextTableParser::feed(std::string_view bytes) {
-    for (const char b : bytes) on_byte(static_cast<unsigned char>(b));
+    const char* p = bytes.data();
+    const char* const end = p + bytes.size();
+    while (p < end) {
+        if (*p != '\n' && *p != '\r' && at_line_start()) {
+            const char* q = p;
+            unsigned char high = 0;
+            while (q < end && *q != '\n' && *q != '\r') high |= static_cast<unsigned char>(*q++);
+            if (q < end && high < 0x80 && fast_line(p, q)) {
+                p = q;
+                continue;
+            }
+            for (; p < q; ++p) on_byte(static_cast<unsigned char>(*p));
+            continue;
+        }
+        on_byte(static_cast<unsigned char>(*p++));
+    }
+}
+
+bool TextTableParser::at_line_start() const {
+    return cp_remaining_ == 0 && !line_started_ && !in_comment_ && !comma_pending_ && number_ == NumberState::Seek;
+}
+
+namespace {
+
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr std::uint64_t kExactMantissaLimit = 1ull << 53;
+constexpr std::size_t kFastNumberChars = 64;
+
+bool is_digit(char c) { return static_cast<unsigned>(c - '0') < 10u; }
+
+// A short decimal whose digits fit in 53 bits and whose scale is an exact power of ten is one
+// correctly rounded multiplication or division; anything else goes to from_chars.
+bool parse_match(const char* begin, const char* end, double& value) {
+    const char* p = begin;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    for (; p < end && is_digit(*p); ++p, ++digits) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    if (p < end && (*p == '.' || *p == ',')) {
+        for (++p; p < end && is_digit(*p); ++p, ++digits, --scale) mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    }
+    if (p == end && digits <= 15 && mantissa < kExactMantissaLimit && scale >= -22) {
+        const double m = static_cast<double>(mantissa);
+        value = scale == 0 ? m : m / kExactPowersOfTen[-scale];
+        if (negative) value = -value;
+        return true;
+    }
+    char text[kFastNumberChars];
+    std::size_t n = 0;
+    for (const char* c = *begin == '+' ? begin + 1 : begin; c < end; ++c) text[n++] = *c == ',' ? '.' : *c;
+    const auto result = std::from_chars(text, text + n, value);
+    return result.ec == std::errc();
+}
+
+}  // namespace
+
+bool TextTableParser::fast_line(const char* begin, const char* end) {
+    const auto cls = [](char c) { return kAsciiClasses[static_cast<unsigned char>(c)]; };
+    const char* p = begin;
+    while (p < end && cls(*p) == CharClass::Space) ++p;
+    after_cr_ = false;
+    if (p == end || *p == '#') {
+        in_comment_ = p != end;
+        return true;
+    }
+    const auto ends_token = [&](const char* c) {
+        const CharClass k = cls(*c);
+        return k == CharClass::Space || k == CharClass::Separator ||
+               (k == CharClass::Comma && !(is_digit(c[-1]) && c + 1 < end && is_digit(c[1])));
+    };
+    while (p < end) {
+        // Between tokens a comma never has a digit before it, so it always separates.
+        const CharClass k = cls(*p);
+        if (k == CharClass::Space || k == CharClass::Separator || k == CharClass::Comma) {
+            ++p;
+            continue;
+        }
+        const char* token = p;
+        // The usual token starts with its number: read it in the same pass.
+        const char* digits = (k == CharClass::Sign && p + 1 < end && is_digit(p[1])) ? p + 1 : p;
+        if (is_digit(*digits)) {
+            std::uint64_t mantissa = 0;
+            int count = 0;
+            int scale = 0;
+            const char* q = digits;
+            for (; q < end && is_digit(*q); ++q, ++count) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+            if (q + 1 < end && (*q == '.' || *q == ',') && is_digit(q[1])) {
+                for (++q; q < end && is_digit(*q); ++q, ++count, --scale) mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+            }
+            if (q == end || cls(*q) != CharClass::ExpMark) {
+                double value = 0.0;
+                if (count <= 15 && scale >= -22) {
+                    value = static_cast<double>(mantissa);
+                    if (scale != 0) value /= kExactPowersOfTen[-scale];
+                    if (*token == '-') value = -value;
+                } else if (static_cast<std::size_t>(q - token) > kFastNumberChars || !parse_match(token, q, value)) {
+                    rows_.discard_row();
+                    return false;
+                }
+                rows_.add_value(value);
+                p = q;
+                while (p < end && !ends_token(p)) ++p;
+                continue;
+            }
+        }
+        const char* first_digit = nullptr;
+        for (; p < end; ++p) {
+            if (ends_token(p)) break;
+            if (is_digit(*p) && !first_digit) first_digit = p;
+        }
+        if (!first_digit) continue;
+        const char* token_end = p;
+        // The first match starts at the token's first digit, backed up over a point and a sign.
+        const char* start = first_digit;
+        bool after_dot = false;
+        if (start > token && start[-1] == '.') {
+            --start;
+            after_dot = true;
+        }
+        if (start > token && cls(start[-1]) == CharClass::Sign) --start;
+        const char* q = first_digit;
+        while (q < token_end && is_digit(*q)) ++q;
+        if (!after_dot && q + 1 < token_end && (*q == '.' || *q == ',') && is_digit(q[1])) {
+            q += 2;
+            while (q < token_end && is_digit(*q)) ++q;
+        }
+        if (q < token_end && cls(*q) == CharClass::ExpMark) {
+            const char* e = q + 1;
+            if (e < token_end && cls(*e) == CharClass::Sign) ++e;
+            if (e < token_end && is_digit(*e)) {
+                while (e < token_end && is_digit(*e)) ++e;
+                q = e;
+            }
+        }
+        double value = 0.0;
+        if (static_cast<std::size_t>(q - start) > kFastNumberChars || !parse_match(start, q, value)) {
+            rows_.discard_row();
+            return false;
+        }
+        rows_.add_value(value);
+    }
+    return true;
 }
 
 // Invalid UTF-8 is dropped byte by byte: a broken sequence loses the bytes read so far and the

@@ -25,6 +25,10 @@ public:
 private:
     enum class NumberState : std::uint8_t { Seek, Integer, DotPending, Fraction, ExpMark, ExpSign, ExpDigits, Done };
 
+    bool at_line_start() const;
+    // A whole ASCII line read straight from the buffer; false (nothing added) when the line
+    // needs the character-by-character path.
+    bool fast_line(const char* begin, const char* end);
     void on_byte(unsigned char byte);
     void on_code_point(char32_t cp);
     void on_char(CharClass cls, char ch);
