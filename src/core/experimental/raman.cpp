@@ -100,26 +100,53 @@ StartAndBounds start_and_bounds(std::span<const double> x, std::span<const doubl
     return s;
 }
 
+// Forward step of one parameter as the bounded solver takes it: sqrt(eps)·max(1, |p|), turned
+// around or shortened where it would leave the bounds.
+double forward_step(double p, double lower, double upper) {
+    double h = std::sqrt(std::numeric_limits<double>::epsilon()) * (p >= 0 ? 1.0 : -1.0) * std::max(1.0, std::abs(p));
+    const double lower_dist = p - lower, upper_dist = upper - p;
+    const bool violated = p + h < lower || p + h > upper;
+    const bool fitting = std::abs(h) <= std::max(lower_dist, upper_dist);
+    if (violated && fitting) {
+        h = -h;
+    } else if (!fitting) {
+        h = upper_dist >= lower_dist ? upper_dist : -lower_dist;
+    }
+    return (p + h) - p;
+}
+
+// The sum of n peaks minus y. Its Jacobian is taken by forward differences, as the reference
+// fits do: an exact one sends the bounded fit crawling along narrow valleys of real spectra.
+// Each difference only re-evaluates the peak whose parameter moved.
 numerics::LeastSquaresProblem sum_of_peaks(std::span<const double> x, std::span<const double> y, std::size_t n,
-                                           const PeakShapeInfo& shape) {
+                                           const PeakShapeInfo& shape, const StartAndBounds& bounds) {
     numerics::LeastSquaresProblem problem;
     problem.n_residuals = x.size();
     const std::size_t k = shape.n_params;
     problem.residuals = [x, y, n, k, kind = shape.shape](std::span<const double> p, std::span<double> r) {
         std::vector<double> one(x.size());
-        std::copy(y.begin(), y.end(), r.begin());
-        for (auto& v : r) v = -v;
+        for (std::size_t i = 0; i < x.size(); ++i) r[i] = -y[i];
         for (std::size_t j = 0; j < n; ++j) {
             evaluate_peak(kind, p.subspan(j * k, k), x, one);
             for (std::size_t i = 0; i < x.size(); ++i) r[i] += one[i];
         }
     };
-    problem.jacobian = [x, n, k, kind = shape.shape](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) {
-        std::vector<double> unused(x.size(), 0.0);
-        const auto rows = static_cast<Eigen::Index>(x.size());
-        for (std::size_t j = 0; j < n; ++j)
-            accumulate_peak(kind, p.subspan(j * k, k), x, unused,
-                            jac.block(0, static_cast<Eigen::Index>(j * k), rows, static_cast<Eigen::Index>(k)));
+    problem.jacobian = [x, n, k, kind = shape.shape, &bounds](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) {
+        std::vector<double> base(x.size()), moved(x.size()), q(k);
+        jac.setZero();
+        for (std::size_t j = 0; j < n; ++j) {
+            const auto peak = p.subspan(j * k, k);
+            evaluate_peak(kind, peak, x, base);
+            for (std::size_t c = 0; c < k; ++c) {
+                const std::size_t col = j * k + c;
+                std::copy(peak.begin(), peak.end(), q.begin());
+                const double dx = forward_step(q[c], bounds.lower[col], bounds.upper[col]);
+                q[c] += dx;
+                evaluate_peak(kind, q, x, moved);
+                for (std::size_t i = 0; i < x.size(); ++i)
+                    jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(col)) = (moved[i] - base[i]) / dx;
+            }
+        }
     };
     return problem;
 }
@@ -138,7 +165,7 @@ std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, cons
     }
     numerics::LmOptions options;
     options.max_evaluations = kMaxEvaluations;
-    options.jacobian = numerics::LmJacobian::analytic;
+    options.jacobian = numerics::LmJacobian::forward_difference;
     const auto result = numerics::lm_fit(problem, start.p0, options);
     if (!result.success) throw Error(kFailurePrefix + result.message);
     return result.params;
@@ -172,7 +199,7 @@ DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<con
 
     const ValueRange range = value_range(y);
     const StartAndBounds start = start_and_bounds(x, y, n, shape, range.base, range.span);
-    const auto problem = sum_of_peaks(x, y, n, shape);
+    const auto problem = sum_of_peaks(x, y, n, shape, start);
     const std::vector<double> params = fit_peaks(problem, start);
 
     DeconvolutionResult result;

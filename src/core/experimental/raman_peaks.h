@@ -1,8 +1,5 @@
 #pragma once
-// The three peak shapes of the Raman deconvolution, with their derivatives with respect to the
-// parameters, and the sum of several peaks of one shape as a least-squares model.
-#include <Eigen/Core>
-
+// The three peak shapes of the Raman deconvolution and their parameter names.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -24,10 +21,5 @@ const PeakShapeInfo& peak_shape_for(const std::string& peak_type);
 // One peak's values at x (params: that peak's parameters, in order). The guards are those of
 // the catalogue: widths act as max(|w|, 1e-15), η is clipped to [0, 1].
 void evaluate_peak(PeakShape shape, std::span<const double> params, std::span<const double> x, std::span<double> out);
-
-// Adds one peak's values to `sum` and writes its derivatives into the columns of `jacobian`
-// (rows: samples; one column per parameter of that peak).
-void accumulate_peak(PeakShape shape, std::span<const double> params, std::span<const double> x,
-                     std::span<double> sum, Eigen::Ref<Eigen::MatrixXd> jacobian);
 
 }  // namespace velorim::experimental

@@ -133,45 +133,20 @@ TEST(RamanDeconvolution, BadInputFailsWithTheDeconvolutionMessage) {
     EXPECT_TRUE(outcome == "(sem erro)" || outcome.rfind("Deconvolução falhou: ", 0) == 0) << outcome;
 }
 
-TEST(RamanPeaks, DerivativesMatchDifferencesAndGuardsHold) {
+TEST(RamanPeaks, GuardsOfTheCatalogueShapes) {
     const std::vector<double> x = {-3.0, -0.4, 0.1, 0.9, 2.5};
-    struct Case {
-        PeakShape shape;
-        std::vector<double> params;
-    };
-    const std::vector<Case> cases = {
-        {PeakShape::lorentzian, {2.0, 0.3, 0.7}},
-        {PeakShape::lorentzian, {2.0, 0.3, -0.7}},
-        {PeakShape::gaussian, {1.5, -0.2, 0.9}},
-        {PeakShape::pseudo_voigt, {1.2, 0.1, 0.8, 0.5, 0.3}},
-        {PeakShape::pseudo_voigt, {1.2, 0.1, -0.8, 0.5, 0.7}},
-    };
-    for (const auto& c : cases) {
-        const std::size_t k = c.params.size();
-        std::vector<double> sum(x.size(), 0.0), value(x.size());
-        Eigen::MatrixXd jac(x.size(), k);
-        accumulate_peak(c.shape, c.params, x, sum, jac);
-        evaluate_peak(c.shape, c.params, x, value);
-        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(sum[i], value[i]);
-        for (std::size_t p = 0; p < k; ++p) {
-            auto plus = c.params, minus = c.params;
-            const double h = 1e-6;
-            plus[p] += h;
-            minus[p] -= h;
-            std::vector<double> up(x.size()), down(x.size());
-            evaluate_peak(c.shape, plus, x, up);
-            evaluate_peak(c.shape, minus, x, down);
-            for (std::size_t i = 0; i < x.size(); ++i)
-                EXPECT_NEAR(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(p)), (up[i] - down[i]) / (2 * h), 1e-6)
-                    << static_cast<int>(c.shape) << " param " << p << " x " << x[i];
-        }
-    }
-    // η beyond [0, 1] acts as its clipped value; a negative width as its magnitude.
     std::vector<double> a(x.size()), b(x.size());
+    // η beyond [0, 1] acts as its clipped value; a negative width as its magnitude.
     evaluate_peak(PeakShape::pseudo_voigt, std::vector<double>{1, 0, 1, 2, 1.4}, x, a);
-    evaluate_peak(PeakShape::lorentzian, std::vector<double>{1, 0, 2}, x, b);
+    evaluate_peak(PeakShape::lorentzian, std::vector<double>{1, 0, -2}, x, b);
     for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
     evaluate_peak(PeakShape::pseudo_voigt, std::vector<double>{1, 0, -1, 2, -1}, x, a);
     evaluate_peak(PeakShape::gaussian, std::vector<double>{1, 0, 1}, x, b);
     for (std::size_t i = 0; i < x.size(); ++i) EXPECT_DOUBLE_EQ(a[i], b[i]);
+    // A zero width is a width of 1e-15: the peak sits on one abscissa only.
+    evaluate_peak(PeakShape::lorentzian, std::vector<double>{3, 0.1, 0}, x, a);
+    EXPECT_EQ(a[2], 3.0);
+    for (const std::size_t i : {0u, 1u, 3u, 4u}) EXPECT_LT(a[i], 1e-28);
+    EXPECT_EQ(peak_shape_for("Voigt").n_params, 3u);
+    EXPECT_EQ(peak_shape_for("Pseudo-Voigt").label_names, (std::vector<std::string>{"A", "x₀", "σ", "γ", "η"}));
 }
