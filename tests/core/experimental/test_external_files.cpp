@@ -83,3 +83,17 @@ TEST(ExternalFiles, DescendingSpectrumComesSorted) {
     EXPECT_DOUBLE_EQ(x.front(), -154.501953);
     EXPECT_DOUBLE_EQ(y.front(), 267.675995);
 }
+
+TEST(ExampleFiles, OpenAtOnce) {
+    struct Case {
+        std::string file;
+        std::size_t channels;
+        std::size_t rows;
+    };
+    for (const Case& c : {Case{"espectro_raman_fundo_inclinado.txt", 2, 1500}, Case{"decaimento_ruidoso.dat", 2, 400},
+                          Case{"medidas_virgula_decimal.csv", 3, 120}, Case{"planilha_com_titulo.xlsx", 2, 20}}) {
+        ExperimentalEngine engine;
+        EXPECT_EQ(engine.load_file(std::string(VELORIM_SOURCE_DIR) + "/examples/" + c.file).size(), c.channels) << c.file;
+        EXPECT_EQ(engine.df->row_count(), c.rows) << c.file;
+    }
+}
