@@ -4,8 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QDir>
+#include <QVBoxLayout>
+#include <cmath>
 
 #include "figure/figure.h"
+#include "figure/legend.h"
 #include "figure/widgets/figure_canvas.h"
 #include "figure/widgets/navigation_toolbar.h"
 
@@ -140,4 +144,35 @@ TEST_F(CanvasFixture, ToolbarZoomBackForwardHomeAndPan) {
     EXPECT_NEAR(ax->xlim().first, -1.0, 0.05);
     EXPECT_NEAR(ax->ylim().first, 0.0, 0.05);
     EXPECT_TRUE(bar.readout().contains("x="));
+}
+
+TEST(CanvasGallery, CanvasWithToolbarScreenshot) {
+    Figure fig(8.0, 5.0, 100.0);
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    std::vector<double> x, y;
+    for (int i = 0; i < 200; ++i) {
+        x.push_back(i * 0.05);
+        y.push_back(std::sin(i * 0.05));
+    }
+    LineProps p;
+    p.label = "sin(x)";
+    ax.plot(x, y, p);
+    ax.legend(LegendOptions{});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* canvas = new FigureCanvas(fig, &window);
+    auto* bar = new NavigationToolbar(*canvas, &window);
+    layout->addWidget(canvas);
+    layout->addWidget(bar);
+    window.resize(800, 560);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(canvas, ax.project(5, 0.5).toPoint());
+    QMouseEvent move(QEvent::MouseMove, ax.project(5, 0.5), canvas->mapToGlobal(ax.project(5, 0.5)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QApplication::processEvents();
+    EXPECT_TRUE(bar->readout().startsWith("x=5"));
+    QDir().mkpath("gallery");
+    EXPECT_TRUE(window.grab().save("gallery/canvas_toolbar.png"));
 }

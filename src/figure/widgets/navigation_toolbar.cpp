@@ -50,7 +50,7 @@ QString format_coord(double v) {
 }  // namespace
 
 NavigationToolbar::NavigationToolbar(FigureCanvas& canvas, QWidget* parent)
-    : QToolBar(parent), canvas_(canvas) {
+    : QToolBar(parent), canvas_(canvas), canvas_alive_(&canvas) {
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const ActionSpec& spec : kActions) {
@@ -85,6 +85,7 @@ NavigationToolbar::NavigationToolbar(FigureCanvas& canvas, QWidget* parent)
 }
 
 NavigationToolbar::~NavigationToolbar() {
+    if (canvas_alive_.isNull()) return;
     for (int id : connections_) canvas_.disconnect_event(id);
 }
 

@@ -2,6 +2,7 @@
 // The navigation toolbar of a canvas: home, back, forward, pan, zoom to rectangle, subplot
 // spacing and save, with a readout of the data coordinates under the pointer. It only changes
 // view limits (and the subplot frame); the artists stay as they are.
+#include <QPointer>
 #include <QToolBar>
 #include <map>
 #include <memory>
@@ -51,6 +52,7 @@ private:
     void on_release(const CanvasEvent& e);
 
     FigureCanvas& canvas_;
+    QPointer<FigureCanvas> canvas_alive_;  // the canvas may be destroyed first (sibling widgets)
     QLabel* readout_;
     std::map<QString, QAction*> actions_;
     std::vector<int> connections_;
