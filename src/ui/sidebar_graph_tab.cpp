@@ -118,10 +118,12 @@ void SidebarUI::_build_experimental_graph(QWidget* page) {
     add_entry(page, "legend_label", "Dados", "Ex: Amostra 1", ui_font(11));
 
     _section_header(page, "Formato da Curva", ORANGE, "🎨");
+    const QStringList line_styles = labels_of(LINE_STYLES);
+    const QStringList markers = labels_of(MARKERS);
     add_caption(page, "Estilo de linha:");
-    add_combo(page, "exp_line_style", labels_of(LINE_STYLES), labels_of(LINE_STYLES).front());
+    add_combo(page, "exp_line_style", line_styles, line_styles.front());
     add_caption(page, "Marcador:");
-    add_combo(page, "exp_marker", labels_of(MARKERS), labels_of(MARKERS).front());
+    add_combo(page, "exp_marker", markers, markers.front());
     keep("exp_marker_size", _slider_row(page, "Tamanho do marcador", 2, 20, 18, 6, {}, controls::whole_number(" pt")));
     add_caption(page, "Cor da curva (nome ou #hex):");
     QWidget* color_row = add_row(page, {12, 2, 12, 2}, 6);

@@ -12,7 +12,6 @@ public:
     Button(QWidget* parent, const QString& caption);
 
     void set_action(std::function<void()> action) { action_ = std::move(action); }
-    bool has_action() const { return static_cast<bool>(action_); }
     // Runs the current action, as a press does.
     void invoke() const;
 

@@ -48,7 +48,6 @@ bool Slider::set(double value) {
     setValue(std::clamp(position, 0, steps_));
     setting_ = false;
     refresh_label();
-    emit value_changed(value_);
     return true;
 }
 
@@ -66,7 +65,6 @@ void Slider::on_moved(int position) {
     if (setting_) return;
     value_ = grid_value(position);
     refresh_label();
-    emit value_changed(value_);
 }
 
 void Slider::refresh_label() {

@@ -48,9 +48,6 @@ public:
     // Takes numbers only.
     bool set_value(const QVariant& v) override;
 
-signals:
-    void value_changed(double value);
-
 protected:
     void wheelEvent(QWheelEvent* event) override;
 
