@@ -22,6 +22,7 @@ constexpr double kCoordLimitPx = 1e6;      // keeps far-away points inside Qt's 
 constexpr std::size_t kChunk = 12;  // points per drawPolyline call: Qt's wide antialiased
                                     // stroker slows down sharply on long self-crossing paths
 constexpr double kDecimateFactor = 2.0;    // thin runs longer than this × box width
+constexpr std::size_t kMarkerThinning = 20000;  // above this many markers, one per pixel
 
 bool finite_point(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -231,8 +232,21 @@ void Line2D::draw(RenderContext& ctx) {
         flush();
     }
     if (!marker_.empty()) {
+        // Markers that would land on a pixel already marked add nothing to the picture.
+        const bool thin = pts.size() / static_cast<std::size_t>(markevery_) > kMarkerThinning;
+        const int bw = std::max(1, static_cast<int>(std::ceil(box.width())) + 1);
+        const int bh = std::max(1, static_cast<int>(std::ceil(box.height())) + 1);
+        std::vector<bool> marked(thin ? static_cast<std::size_t>(bw) * bh : 0, false);
         for (std::size_t i = 0; i < pts.size(); i += markevery_) {
-            if (finite_point(pts[i])) marker_points_.push_back(clamp_point(pts[i]));
+            if (!finite_point(pts[i])) continue;
+            const QPointF mp = clamp_point(pts[i]);
+            if (thin && box.contains(mp)) {
+                const auto cell = static_cast<std::size_t>(static_cast<int>(mp.y() - box.top())) * bw +
+                                  static_cast<std::size_t>(static_cast<int>(mp.x() - box.left()));
+                if (marked[cell]) continue;
+                marked[cell] = true;
+            }
+            marker_points_.push_back(mp);
         }
     }
     const double ms = ctx.px(markersize_pt_);

@@ -101,6 +101,15 @@ TEST(Pixels, HostileInputDrawsSomethingSane) {
             ax.plot(std::vector<double>{0, 1}, std::vector<double>{0.0 + i, 1.0 + i}, p);
         }
         ax.legend(LegendOptions{});
+        std::vector<double> mx(200000), my(200000);
+        for (std::size_t i = 0; i < mx.size(); ++i) {
+            mx[i] = std::fmod(i * 0.618034, 1.0);
+            my[i] = std::fmod(i * 0.414214, 2000.0);
+        }
+        LineProps dots;
+        dots.linestyle = "";
+        dots.marker = "o";
+        ax.plot(mx, my, dots);
         const QImage img = render_image(fig, 100.0);
         EXPECT_EQ(img.size(), QSize(400, 300));
         EXPECT_TRUE(std::isfinite(fig.tight_bbox(100.0).width()));
