@@ -3,6 +3,7 @@
 #include <QPainterPath>
 
 #include "figure/axes.h"
+#include "figure/band_raster.h"
 #include "figure/colors.h"
 #include "figure/contour.h"
 #include "figure/contour_levels.h"
@@ -24,6 +25,7 @@ FilledContourSet::FilledContourSet(const GridData& grid, const ContourfProps& pr
     set_alpha(props.alpha);
     set_zorder(props.zorder);
     if (!single_color_.empty()) parse_color(single_color_);
+    grid_ = grid;
     const GridRef ref{grid.x, grid.y, grid.z};
     if (ref.valid()) {
         limits_.add(grid.x.front(), grid.y.front());
@@ -32,7 +34,14 @@ FilledContourSet::FilledContourSet(const GridData& grid, const ContourfProps& pr
     }
     levels_ = filled_levels(grid, props.n_levels, props.levels);
     if (!props.norm && !levels_.empty()) norm()->set(levels_.front(), levels_.back());
-    if (ref.valid()) bands_ = contour_bands(ref, levels_);
+}
+
+const std::vector<PolygonSet>& FilledContourSet::bands() const {
+    if (!traced_) {
+        bands_ = contour_bands(GridRef{grid_.x, grid_.y, grid_.z}, levels_);
+        traced_ = true;
+    }
+    return bands_;
 }
 
 QColor FilledContourSet::band_color(size_t band) const {
@@ -42,7 +51,7 @@ QColor FilledContourSet::band_color(size_t band) const {
 
 void FilledContourSet::draw(RenderContext& ctx) {
     set_last_extent({});
-    if (axes() == nullptr || bands_.empty()) return;
+    if (axes() == nullptr || levels_.size() < 2 || !GridRef{grid_.x, grid_.y, grid_.z}.valid()) return;
     QRectF ext;
     for (const auto& corner : {std::pair{limits_.xmin, limits_.ymin}, std::pair{limits_.xmax, limits_.ymax}})
         ext |= QRectF(axes()->project(corner.first, corner.second), QSizeF(0, 0));
@@ -57,7 +66,17 @@ void FilledContourSet::draw(RenderContext& ctx) {
     p->setRenderHint(QPainter::Antialiasing, antialiased_);
     p->setPen(Qt::NoPen);
     const Axes& ax = *axes();
-    for (size_t b = 0; b < bands_.size(); ++b) {
+    if (!antialiased_ && ax.kind() == "2d" && paints_on_raster(*p) && !p->worldTransform().isRotating()) {
+        const Transform t = ax.data_transform();
+        std::vector<QRgb> colors;
+        for (size_t b = 0; b + 1 < levels_.size(); ++b) colors.push_back(band_color(b).rgba());
+        const QRectF clip = clip_on() ? ax.device_box() : QRectF(0, 0, ctx.width_px(), ctx.height_px());
+        paint_bands_raster(*p, clip, QTransform(t.sx(), 0, 0, t.sy(), t.tx(), t.ty()),
+                           GridRef{grid_.x, grid_.y, grid_.z}, levels_, colors);
+        p->restore();
+        return;
+    }
+    for (size_t b = 0; b < bands().size(); ++b) {
         const PolygonSet& set = bands_[b];
         if (set.ring_count() == 0) continue;
         // One path per band: rings that share an edge then blend without a seam.

@@ -36,12 +36,15 @@ public:
 
     const std::vector<double>& levels() const { return levels_; }
     // Band k lies between levels k and k + 1 (a constant grid gives one band at its value).
-    const std::vector<PolygonSet>& bands() const { return bands_; }
+    // Traced on first use: raster output paints the bands without them.
+    const std::vector<PolygonSet>& bands() const;
     QColor band_color(size_t band) const;
 
 private:
+    GridData grid_;
     std::vector<double> levels_;
-    std::vector<PolygonSet> bands_;
+    mutable std::vector<PolygonSet> bands_;
+    mutable bool traced_ = false;
     DataLimits limits_;
     std::string single_color_;
     bool antialiased_;

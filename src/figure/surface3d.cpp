@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "figure/colors.h"
+#include "figure/band_raster.h"
 #include "figure/contourf.h"
 
 namespace velorim::figure {
@@ -130,12 +131,20 @@ FlatContourf3D::FlatContourf3D(const GridData& grid, double offset, const FlatCo
     set_zorder(props.zorder);
     levels_ = filled_levels(grid, props.n_levels, props.levels);
     if (!props.norm && !levels_.empty()) norm()->set(levels_.front(), levels_.back());
+    grid_ = grid;
     const GridRef ref{grid.x, grid.y, grid.z};
     if (ref.valid()) {
-        bands_ = contour_bands(ref, levels_);
         limits_.add(grid.x.front(), grid.y.front(), offset);
         limits_.add(grid.x.back(), grid.y.back(), offset);
     }
+}
+
+const std::vector<PolygonSet>& FlatContourf3D::bands() const {
+    if (!traced_) {
+        bands_ = contour_bands(GridRef{grid_.x, grid_.y, grid_.z}, levels_);
+        traced_ = true;
+    }
+    return bands_;
 }
 
 double FlatContourf3D::depth(const Projection3D& projection) const {
@@ -148,7 +157,7 @@ double FlatContourf3D::depth(const Projection3D& projection) const {
 void FlatContourf3D::draw(RenderContext& ctx) {
     set_last_extent({});
     Axes3D* ax = axes3d();
-    if (ax == nullptr || bands_.empty()) return;
+    if (ax == nullptr || levels_.size() < 2 || !limits_.has_z()) return;
     const Projection3D proj = ax->projection();
     const QRectF box = ax->device_box();
     auto dev = [&](const XY& q) {
@@ -167,7 +176,24 @@ void FlatContourf3D::draw(RenderContext& ctx) {
         ext |= QRectF(dev(c), QSizeF(0, 0));
     set_last_extent(ext);
     ctx.add_extent(ext);
-    for (size_t b = 0; p && b < bands_.size(); ++b) {
+    if (p && paints_on_raster(*p) && !p->worldTransform().isRotating()) {
+        // A plane seen in perspective is a projective map of its data rectangle.
+        const QPolygonF rect({QPointF(limits_.xy.xmin, limits_.xy.ymin), QPointF(limits_.xy.xmax, limits_.xy.ymin),
+                              QPointF(limits_.xy.xmax, limits_.xy.ymax), QPointF(limits_.xy.xmin, limits_.xy.ymax)});
+        QPolygonF quad;
+        for (const QPointF& c : rect) quad << dev(XY{c.x(), c.y()});
+        QTransform to_device;
+        if (QTransform::quadToQuad(rect, quad, to_device)) {
+            std::vector<QRgb> colors;
+            for (size_t b = 0; b + 1 < levels_.size(); ++b)
+                colors.push_back(color_of(0.5 * (levels_[b] + levels_[b + 1]), alpha()).rgba());
+            paint_bands_raster(*p, QRectF(0, 0, ctx.width_px(), ctx.height_px()), to_device,
+                               GridRef{grid_.x, grid_.y, grid_.z}, levels_, colors);
+            p->restore();
+            return;
+        }
+    }
+    for (size_t b = 0; p && b < bands().size(); ++b) {
         const PolygonSet& set = bands_[b];
         if (set.ring_count() == 0) continue;
         QPainterPath path;

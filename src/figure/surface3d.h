@@ -78,11 +78,13 @@ public:
     std::vector<double> boundaries() const override { return levels_; }
     bool banded() const override { return true; }
     double offset() const { return offset_; }
-    const std::vector<PolygonSet>& bands() const { return bands_; }
+    const std::vector<PolygonSet>& bands() const;
 
 private:
+    GridData grid_;
     std::vector<double> levels_;
-    std::vector<PolygonSet> bands_;
+    mutable std::vector<PolygonSet> bands_;
+    mutable bool traced_ = false;
     double offset_;
     DataLimits3D limits_;
 };
