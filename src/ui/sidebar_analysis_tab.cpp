@@ -65,7 +65,7 @@ void SidebarUI::_build_analysis_tab() {
 
     _section_header(page, "Deconvolução Raman", PURPLE, "🔬");
     add_hint(page, RAMAN_HINT, ui_font(10));
-    QWidget* peaks = add_row(page, {12, 2, 12, 2}, 4);
+    QWidget* peaks = add_row(page, {12, 2, 12, 2}, 2);
     auto* peak_line = static_cast<QHBoxLayout*>(peaks->layout());
     peak_line->addWidget(make_text(peaks, "Nº picos:", ui_font(11)));
     peak_line->addWidget(make_combo(peaks, "raman_n_peaks", peak_counts(), "2", PEAK_COUNT_WIDTH));

@@ -407,7 +407,10 @@ TEST_F(NewPanel, TabViewIsAsTallAsThePageShownAndTheGenerateButtonFollows) {
         const int gap = plot->y() - panel.tabs()->geometry().bottom();
         EXPECT_GT(gap, 0) << i;
         EXPECT_LT(gap, 30) << i;
-        EXPECT_LE(panel.tabs()->widget(i)->width(), SidebarUI::CONTENT_WIDTH) << i;
+        // Every row fits the column: nothing is squeezed below its minimum or cut at the right.
+        QWidget* page = panel.tabs()->widget(i);
+        EXPECT_LE(page->minimumSizeHint().width(), page->width()) << i;
+        EXPECT_LE(page->mapTo(panel.widget(), QPoint(page->width(), 0)).x(), SidebarUI::CONTENT_WIDTH) << i;
     }
 }
 
