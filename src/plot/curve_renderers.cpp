@@ -2,6 +2,7 @@
 
 #include "figure/axes.h"
 #include "figure/polar_axes.h"
+#include "plot/grid_values.h"
 #include "plot/sampling.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace {
 
 constexpr const char* kDefaultPolarExpression = "1+cos(x)";
 constexpr double kParametricLinewidth = 2.0;
-
-std::size_t sample_count(int res) { return res > 0 ? static_cast<std::size_t>(res) : 0; }
 
 // The user's colours when there are any, else the first `size` entries of the curve palette.
 std::vector<std::string> curve_colours(const std::vector<std::string>& custom, std::size_t size) {
@@ -29,8 +28,9 @@ std::vector<std::string> curve_colours(const std::vector<std::string>& custom, s
 void PlotEngine::plot_multiple_2d(figure::Axes& ax, const std::vector<std::string>& expressions, double xmin,
                                   double xmax, int res, const expr::ParameterMap& params, double lw,
                                   const std::vector<std::string>& custom_colors) const {
+    require_finite_window(xmin, xmax, "x");
     const auto palette = curve_colours(custom_colors, _CURVE_PALETTE.size());
-    const auto x = linspace(xmin, xmax, sample_count(res));
+    const auto x = linspace(xmin, xmax, curve_samples(res));
     for (std::size_t i = 0; i < expressions.size(); ++i) {
         const auto y = evaluate_curve(expressions[i], x, params);
         figure::LineProps props;
@@ -58,13 +58,14 @@ void PlotEngine::plot_polar(figure::PolarAxes& ax, const std::vector<std::string
     for (const auto& e : expressions)
         if (auto t = trimmed(e); !t.empty()) curves.push_back(std::move(t));
     if (curves.empty()) curves.emplace_back(kDefaultPolarExpression);
+    require_finite_window(tmin, tmax, "t");
     const auto palette = curve_colours(custom_colors, _POLAR_PALETTE_SIZE);
     // The polar axes' own angular grid is already the eight 45° lines labelled in degrees, so
     // a range in degrees only changes how the range is read.
     const double start = degrees ? tmin * std::numbers::pi / 180.0 : tmin;
     const double end = degrees ? tmax * std::numbers::pi / 180.0 : tmax;
     const bool closes = close_curve && spans_full_turn(start, end);
-    const auto theta = linspace(start, end, sample_count(res));
+    const auto theta = linspace(start, end, curve_samples(res));
     for (std::size_t i = 0; i < curves.size(); ++i) {
         auto r = evaluate_curve(curves[i], theta, params);
         auto angles = theta;
@@ -83,7 +84,8 @@ void PlotEngine::plot_polar(figure::PolarAxes& ax, const std::vector<std::string
 
 void PlotEngine::plot_parametric(figure::Axes& ax, const std::string& expr_x, const std::string& expr_y,
                                  double tmin, double tmax, int res, const expr::ParameterMap& params) const {
-    const auto t = linspace(tmin, tmax, sample_count(res));
+    require_finite_window(tmin, tmax, "t");
+    const auto t = linspace(tmin, tmax, curve_samples(res));
     const auto x = evaluate_curve(expr_x, t, params);
     const auto y = evaluate_curve(expr_y, t, params);
     figure::LineProps props;

@@ -26,6 +26,8 @@ std::shared_ptr<figure::ImageArtist> PlotEngine::plot_map_2d(figure::Axes& ax, c
                                                              int res, const expr::ParameterMap& params,
                                                              const std::string& cmap_name) const {
     figure::colormap(cmap_name);
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     auto z = drawable_surface(evaluate_grid(expression, grid, params));
     figure::ImageProps props;
@@ -40,6 +42,8 @@ std::shared_ptr<figure::ContourSet> PlotEngine::plot_contour(figure::Axes& ax, c
                                                              int res, const expr::ParameterMap& params,
                                                              const std::string& cmap_name) const {
     figure::colormap(cmap_name);
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     figure::ContourProps props;
     props.n_levels = kContourLevels;
@@ -57,6 +61,8 @@ std::shared_ptr<figure::FilledContourSet> PlotEngine::plot_contourf(figure::Axes
                                                                     const expr::ParameterMap& params,
                                                                     const std::string& cmap_name) const {
     figure::colormap(cmap_name);
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     figure::ContourfProps props;
     props.n_levels = kContourfLevels;
@@ -70,6 +76,8 @@ std::shared_ptr<figure::FilledContourSet> PlotEngine::plot_contourf(figure::Axes
 void PlotEngine::plot_vector_field(figure::Axes& ax, const std::string& expr_u, const std::string& expr_v,
                                    double xmin, double xmax, double ymin, double ymax, int res,
                                    const expr::ParameterMap& params) const {
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     const auto u = evaluate_grid(expr_u, grid, params);
     const auto v = evaluate_grid(expr_v, grid, params);
@@ -86,6 +94,8 @@ void PlotEngine::plot_vector_field(figure::Axes& ax, const std::string& expr_u, 
 void PlotEngine::plot_streamplot(figure::Axes& ax, const std::string& expr_u, const std::string& expr_v,
                                  double xmin, double xmax, double ymin, double ymax, int res,
                                  const expr::ParameterMap& params) const {
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     const auto u = evaluate_grid(expr_u, grid, params);
     const auto v = evaluate_grid(expr_v, grid, params);

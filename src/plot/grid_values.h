@@ -8,8 +8,15 @@
 
 namespace velorim::plot {
 
-// The side of a sample grid for a resolution: at least 2, so a grid always has cells.
+// The side of a sample grid for a resolution: at least 2, so a grid always has cells. A side
+// above 2000 (four million samples per array) is refused with a Portuguese velorim::Error
+// rather than exhausting memory.
 std::size_t grid_side(int res);
+// The number of samples of a curve: none for res <= 0; above ten million refused likewise.
+std::size_t curve_samples(int res);
+
+// Refuses a window whose ends are not finite numbers ("x", "y", "t" name the axis in the message).
+void require_finite_window(double lo, double hi, const char* axis);
 
 // The grid with every non-finite sample made NaN. Throws velorim::Error when no sample is
 // finite, since such a grid has nothing to draw and no range to scale.

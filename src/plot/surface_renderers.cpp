@@ -59,6 +59,8 @@ std::shared_ptr<figure::Surface3D> PlotEngine::plot_surface_3d_advanced(
     const expr::ParameterMap& params, const std::string& cmap_name, double alpha_surface, double alpha_floor,
     bool floor_projection, const std::vector<CrossSection>& cross_sections, const std::string& style_3d) const {
     figure::colormap(cmap_name);
+    require_finite_window(xmin, xmax, "x");
+    require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
     const auto z = drawable_surface(evaluate_grid(expression, grid, params));
     const auto [z_min, z_max] = finite_range(z);
