@@ -214,3 +214,16 @@ TEST_F(SurfaceFixture, FailuresDrawNothingAndTheBoxIsFlatOnTheAxes) {
     EXPECT_EQ(ax.elev(), 30.0);
     EXPECT_NEAR(std::remainder(ax.azim() - 250.0, 360.0), 0.0, 1e-12);
 }
+
+TEST_F(SurfaceFixture, ConstantsAndComplexValuesDrawTheirRealSurface) {
+    auto flat = engine.plot_surface_3d_advanced(ax, "2", -1, 1, -1, 1, 20, none, "viridis", 0.9, 0.85, true);
+    EXPECT_EQ(flat->face_count(), 19u * 19u);
+    EXPECT_EQ(flat->norm()->vmin(), 2.0);
+    EXPECT_EQ(flat->norm()->vmax(), 2.0);
+    ax.clear();
+    // Y_1^1 is −sqrt(3/(8π)) · sin(phi) · e^(i·theta): its real part peaks at theta = 0, phi = π/2.
+    auto harmonic = engine.plot_surface_3d_advanced(ax, "sph_harm(1, 1, x, y)", -3.14159, 3.14159, 0, 3.14159, 41,
+                                                    none);
+    EXPECT_NEAR(harmonic->norm()->vmax(), std::sqrt(3.0 / (8.0 * M_PI)), 1e-3);
+    EXPECT_NEAR(harmonic->norm()->vmin(), -std::sqrt(3.0 / (8.0 * M_PI)), 1e-3);
+}
