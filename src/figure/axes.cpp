@@ -366,23 +366,19 @@ TickSet ticks_for(const AxisStyle& style, double lo, double hi, double length_px
     const double a = std::min(lo, hi) - slop;
     const double b = std::max(lo, hi) + slop;
     if (style.fixed_ticks) {
-        TickSet t;
-        std::vector<double> all = *style.fixed_ticks;
+        const std::vector<double>& all = *style.fixed_ticks;
+        std::vector<std::size_t> inside;
         for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i] < a || all[i] > b) continue;
+            if (all[i] >= a && all[i] <= b) inside.push_back(i);
+        }
+        const std::size_t step = std::max<std::size_t>(1, (inside.size() + kMaxFixedTicks - 1) / kMaxFixedTicks);
+        TickSet t;
+        for (std::size_t k = 0; k < inside.size(); k += step) {
+            const std::size_t i = inside[k];
             t.values.push_back(all[i]);
             if (style.fixed_labels) {
                 t.labels.push_back(i < style.fixed_labels->size() ? (*style.fixed_labels)[i] : "");
             }
-        }
-        if (t.values.size() > kMaxFixedTicks) {
-            const std::size_t step = (t.values.size() + kMaxFixedTicks - 1) / kMaxFixedTicks;
-            TickSet thin;
-            for (std::size_t i = 0; i < t.values.size(); i += step) {
-                thin.values.push_back(t.values[i]);
-                if (i < t.labels.size()) thin.labels.push_back(t.labels[i]);
-            }
-            t = std::move(thin);
         }
         if (!style.fixed_labels) return format_ticks(t.values, t.values, lo, hi);
         return t;

@@ -11,7 +11,7 @@ namespace velorim::figure {
 namespace {
 const char* const kSansFamily = "DejaVu Sans";
 const char* const kMonoFamily = "DejaVu Sans Mono";
-constexpr double kMaxFontPx = 4000.0;
+constexpr double kMaxFontPx = 1000.0;  // larger glyphs only cost time: nothing fits
 }  // namespace
 
 RenderContext::RenderContext(QPainter* painter, QPaintDevice* metrics_device, double dpi,
