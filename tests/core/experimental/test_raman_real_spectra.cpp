@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace velorim::experimental;
@@ -64,9 +65,7 @@ TEST(RamanRealSpectra, BandCentresWhereASpectroscopistExpectsThem) {
         {"ramanchada2/nCal_Qontor785_z005H12_100_1x3s.txt", "Canal 1", "Canal 2", 1060, 1111, 1, "Lorentziano", {1087.9}, 1.0, 0.95},
     };
     for (const auto& band : bands) {
-        const auto t0 = std::chrono::steady_clock::now();
         const Fitted f = deconvolve(band);
-        std::printf("%.1f ms ", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         std::printf("%s:", band.file);
         for (std::size_t j = 0; j < f.centres.size(); ++j) std::printf("  x0=%.2f w=%.2f", f.centres[j], f.widths[j]);
         std::printf("  R2=%.4f\n", f.r2);

@@ -1,3 +1,4 @@
+#include "core/experimental/thermal_lens.h"
 #include "core/experimental/tl_average.h"
 #include "numerics/error.h"
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <random>
 
 using namespace velorim::experimental;
 
@@ -194,4 +196,29 @@ TEST(AverageTlDecay, EarlyMinimumFallsBackToHalfTheCycleAndZeroTopDividesByOne) 
     const DecayAverage d = average_tl_decay(lowered.x, lowered.y, std::nullopt);
     EXPECT_EQ(d.mean[0], 1.0);
     EXPECT_EQ(d.mean[1], 200.0);
+}
+
+TEST(AverageTlRecovery, ChoppedRecordGivesThePeriodAndAShenDecay) {
+    // Ten and a half chopper periods of 200 samples; each period the lens forms anew from the
+    // relaxed state (the dark phase is shorter than one sample), with 2 % Gaussian noise.
+    constexpr std::size_t kPerPeriod = 200;
+    constexpr double kDt = 1e-4, kIp = 2.5, kTheta = 0.3, kTc = 0.002;
+    std::mt19937_64 rng(20261220);
+    std::normal_distribution<double> noise(0.0, 0.02 * kIp);
+    Record r;
+    for (std::size_t i = 0; i < kPerPeriod * 21 / 2; ++i) {
+        const double phase = static_cast<double>(i % kPerPeriod) * kDt;
+        const double lens = 1.0 - kTheta / (1.0 + 2.0 * kTc / std::max(phase, 1e-30));
+        r.x.push_back(static_cast<double>(i) * kDt);
+        r.y.push_back(kIp * lens * lens + noise(rng));
+    }
+    const DecayAverage d = average_tl_decay(r.x, r.y, std::nullopt);
+    EXPECT_EQ(d.n_cycles, 10u);
+    EXPECT_NEAR(d.period / kDt, static_cast<double>(kPerPeriod), 1.0);
+    EXPECT_DOUBLE_EQ(d.mean[0], 1.0);
+
+    MultiStartLimits limits;
+    limits.stop_r2 = 0.99;  // noise keeps R² below the default stop; θ is what is checked
+    const ThermalLensFit fit = fit_thermal_lens_robust(d.t, d.mean, "Lente Térmica (Shen)", limits);
+    EXPECT_NEAR(fit.params[1] / kTheta, 1.0, 0.02) << "θ = " << fit.params[1];
 }
