@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace velorim::numerics {
@@ -26,7 +26,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kFeasibleStep = 1e-10;
 // Below this ratio of smallest to largest eigenvalue of the scaled normal matrix, the subproblem
 // is decomposed from the Jacobian itself instead, where it keeps its digits.
-constexpr double kNormalEquationsConditionLimit = 1e-10;
+constexpr double kNormalEquationsConditionLimit = 1e-12;
 constexpr int kSubproblemIterations = 10;
 constexpr double kSubproblemTolerance = 0.01;
 
@@ -333,7 +333,80 @@ void normal_and_gradient_small(const Mat& jac, const Vec& f, Mat& normal, Vec& g
     }
 }
 
+#if defined(__x86_64__)
+template <int N>
+__attribute__((target("avx2"))) void normal_and_gradient_avx2(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
+    constexpr int kPairs = N * (N + 1) / 2;
+    const Eigen::Index m = jac.rows();
+    const double* col[N];
+    for (int j = 0; j < N; ++j) col[j] = jac.col(j).data();
+    const double* fv = f.data();
+    double pair_sum[kPairs] = {};
+    double grad_sum[N] = {};
+    Eigen::Index r = 0;
+    __m256d acc[kPairs];
+    __m256d gacc[N];
+    for (auto& a : acc) a = _mm256_setzero_pd();
+    for (auto& a : gacc) a = _mm256_setzero_pd();
+    for (; r + 4 <= m; r += 4) {
+        __m256d rows[N];
+        for (int a = 0; a < N; ++a) rows[a] = _mm256_loadu_pd(col[a] + r);
+        const __m256d fr = _mm256_loadu_pd(fv + r);
+        int k = 0;
+        for (int a = 0; a < N; ++a) {
+            gacc[a] = _mm256_add_pd(gacc[a], _mm256_mul_pd(rows[a], fr));
+            for (int b = 0; b <= a; ++b, ++k) acc[k] = _mm256_add_pd(acc[k], _mm256_mul_pd(rows[a], rows[b]));
+        }
+    }
+    for (int k = 0; k < kPairs; ++k) {
+        double lanes[4];
+        _mm256_storeu_pd(lanes, acc[k]);
+        pair_sum[k] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+    for (int a = 0; a < N; ++a) {
+        double lanes[4];
+        _mm256_storeu_pd(lanes, gacc[a]);
+        grad_sum[a] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    }
+    for (; r < m; ++r) {
+        int k = 0;
+        for (int a = 0; a < N; ++a) {
+            grad_sum[a] += col[a][r] * fv[r];
+            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
+        }
+    }
+    normal.resize(N, N);
+    g.resize(N);
+    int k = 0;
+    for (int a = 0; a < N; ++a) {
+        g[a] = grad_sum[a];
+        for (int b = 0; b <= a; ++b, ++k) {
+            normal(a, b) = pair_sum[k];
+            normal(b, a) = pair_sum[k];
+        }
+    }
+}
+
+bool has_avx2() {
+    static const bool supported = __builtin_cpu_supports("avx2");
+    return supported;
+}
+#endif
+
 void normal_and_gradient(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        switch (jac.cols()) {
+            case 1: return normal_and_gradient_avx2<1>(jac, f, normal, g);
+            case 2: return normal_and_gradient_avx2<2>(jac, f, normal, g);
+            case 3: return normal_and_gradient_avx2<3>(jac, f, normal, g);
+            case 4: return normal_and_gradient_avx2<4>(jac, f, normal, g);
+            case 5: return normal_and_gradient_avx2<5>(jac, f, normal, g);
+            case 6: return normal_and_gradient_avx2<6>(jac, f, normal, g);
+            default: break;
+        }
+    }
+#endif
     switch (jac.cols()) {
         case 1: return normal_and_gradient_small<1>(jac, f, normal, g);
         case 2: return normal_and_gradient_small<2>(jac, f, normal, g);

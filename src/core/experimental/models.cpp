@@ -193,8 +193,15 @@ void k_hyperbola(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] / (b + x[i]);
 }
 
+// Hot loops of the thermal-lens fits: built twice, for AVX2 and for any x86-64, picked at load.
+#if defined(__x86_64__)
+#define VELORIM_HOT_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VELORIM_HOT_LOOP
+#endif
+
 // 1 − θ/(1 + 2·tc/t) written as 1 − θ·t/(t + 2·tc): one division per sample.
-void k_thermal_lens(Samples t, const double* p, double* __restrict out) {
+VELORIM_HOT_LOOP void k_thermal_lens(Samples t, const double* p, double* __restrict out) {
     const double ip = p[0];
     const double theta = p[1];
     const double two_tc = 2.0 * p[2];
@@ -210,6 +217,23 @@ void k_thermal_lens_offset(Samples t, const double* p, double* __restrict out) {
     k_thermal_lens(t, p, out);
     const double c = p[3];
     for (std::size_t i = 0; i < t.size(); ++i) out[i] += c;
+}
+
+VELORIM_HOT_LOOP void thermal_lens_jacobian(Samples t, const double* p, double* __restrict d_ip,
+                                            double* __restrict d_theta, double* __restrict d_tc) {
+    const double ip = p[0];
+    const double theta = p[1];
+    const double two_tc = 2.0 * p[2];
+    const double* __restrict tv = t.data();
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const double ti = lens_time(tv[i]);
+        const double r = 1.0 / (ti + two_tc);
+        const double q = ti * r;
+        const double u = 1.0 - theta * q;
+        d_ip[i] = u * u;
+        d_theta[i] = -2.0 * ip * u * q;
+        d_tc[i] = 4.0 * ip * u * theta * q * r;
+    }
 }
 
 // Constants of the full Shen form: I0·[1 − (θ/2)·atan(a/(b·tc/(2t) + c))]².
@@ -344,22 +368,7 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
         }
         return;
     }
-    const double ip = p[0];
-    const double theta = p[1];
-    const double two_tc = 2.0 * p[2];
-    const double* __restrict tv = t.data();
-    double* __restrict d_ip = jac.col(0).data();
-    double* __restrict d_theta = jac.col(1).data();
-    double* __restrict d_tc = jac.col(2).data();
-    for (Eigen::Index i = 0; i < n; ++i) {
-        const double ti = lens_time(tv[i]);
-        const double r = 1.0 / (ti + two_tc);
-        const double q = ti * r;
-        const double u = 1.0 - theta * q;
-        d_ip[i] = u * u;
-        d_theta[i] = -2.0 * ip * u * q;
-        d_tc[i] = 4.0 * ip * u * theta * q * r;
-    }
+    thermal_lens_jacobian(t, p.data(), jac.col(0).data(), jac.col(1).data(), jac.col(2).data());
     if (id_ == ModelId::thermal_lens_offset) jac.col(3).setOnes();
 }
 

@@ -206,3 +206,26 @@ TEST(Fitting, TrySignalsFailureWithAnError) {
     EXPECT_EQ(ve::_r2(x, x), 1.0);
     EXPECT_EQ(ve::_r2(std::vector<double>{2, 2}, std::vector<double>{1, 3}), 0.0);
 }
+
+TEST(Fitting, AwkwardDataGiveAResultOrNothing) {
+    const auto x = linspace(0, 1, 40);
+    std::vector<double> dup_x = x;
+    for (std::size_t i = 1; i < dup_x.size(); i += 2) dup_x[i] = dup_x[i - 1];
+    std::vector<double> inf_y = linspace(1, 2, 40);
+    inf_y[5] = INFINITY;
+    struct Case { const char* what; std::vector<double> x, y; };
+    const Case cases[] = {
+        {"duplicate x", dup_x, linspace(3, 1, 40)},
+        {"two samples", {1, 2}, {3, 1}},
+        {"x all equal", std::vector<double>(40, 2.0), linspace(0, 1, 40)},
+        {"infinite sample", x, inf_y},
+        {"1e-300 to 1e300", linspace(1e-300, 1e300, 40), linspace(1e300, 1e-300, 40)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* type : {"Ajuste Inteligente (IA)", "Automático (Melhor Ajuste)", "Gaussiano", "Lente Térmica + Offset"}) {
+            const auto fit = ve::apply_fit(c.x, c.y, type);
+            if (fit) EXPECT_EQ(fit->popt.size(), fit->func.param_count());
+        }
+    }
+}
