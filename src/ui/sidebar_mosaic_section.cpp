@@ -56,8 +56,10 @@ public:
     HeaderClicks(QObject* owner, std::function<void()> on_click) : QObject(owner), on_click_(std::move(on_click)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            on_click_();
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if ((press || event->type() == QEvent::MouseButtonRelease) &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            if (press) on_click_();
             return true;
         }
         return QObject::eventFilter(watched, event);

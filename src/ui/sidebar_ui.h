@@ -84,6 +84,7 @@ public:
 private:
     template <class T>
     T* keep(const QString& name, T* widget) {
+        Q_ASSERT(!named_.contains(name));
         widget->setObjectName(name);
         named_.insert(name, widget);
         return widget;
