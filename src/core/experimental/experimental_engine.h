@@ -3,6 +3,9 @@
 // signal. No user interface; errors are velorim::Error carrying the Portuguese message.
 #include "core/experimental/baseline.h"
 #include "core/experimental/data_table.h"
+#include "core/experimental/fitting.h"
+#include "core/experimental/signature.h"
+#include "core/experimental/thermal_lens.h"
 
 #include <optional>
 #include <span>
@@ -43,6 +46,38 @@ public:
                                                 const std::vector<std::pair<double, double>>& baseline_points) const;
     // The normalisation step of the experimental drawing, by the panel's choice text.
     std::vector<double> normalize(std::span<const double> x, std::span<const double> y, const std::string& norm_type) const;
+
+    // Fitting, signature and initial guesses: the free functions of fitting.h, signature.h and
+    // thermal_lens.h, which hold no engine state.
+    std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type) const {
+        return experimental::apply_fit(x, y, fit_type);
+    }
+    static std::string format_result(std::string_view name, std::span<const double> popt, double r2) {
+        return experimental::format_result(name, popt, r2);
+    }
+    ThermalLensFit fit_thermal_lens_robust(std::span<const double> x, std::span<const double> y,
+                                           std::string_view model = "Lente Térmica + Offset") const {
+        return experimental::fit_thermal_lens_robust(x, y, model);
+    }
+    ThermalLensFit fit_shen_full(std::span<const double> x, std::span<const double> y, double m = 1.0,
+                                 std::optional<double> M = std::nullopt, double V = 1.0,
+                                 std::optional<double> beam_radius_m = std::nullopt) const {
+        return experimental::fit_shen_full(x, y, m, M, V, beam_radius_m);
+    }
+    std::string format_tl_result(std::span<const double> popt, double r2, std::string_view model,
+                                 const DerivedMap& extra) const {
+        return experimental::format_tl_result(popt, r2, model, extra);
+    }
+    std::pair<std::vector<double>, std::vector<double>> _coarse(std::span<const double> x, std::span<const double> y,
+                                                                std::size_t n_bins = 48) const {
+        return experimental::_coarse(x, y, n_bins);
+    }
+    SignalSignature _signature(std::span<const double> x, std::span<const double> y) const {
+        return experimental::_signature(x, y);
+    }
+    std::vector<double> _p0_for(std::string_view name, std::span<const double> x, std::span<const double> y) const {
+        return experimental::_p0_for(name, x, y);
+    }
 };
 
 }  // namespace velorim::experimental
