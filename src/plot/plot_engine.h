@@ -10,6 +10,7 @@
 // fails with a Portuguese message. An expression without x (or x and y) is a constant and is
 // drawn as one, over every sample.
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -87,6 +88,14 @@ public:
                     double tmax, int res, const expr::ParameterMap& params, double lw = 2.0,
                     const std::vector<std::string>& custom_colors = {}, bool degrees = false,
                     bool close_curve = true) const;
+    // A braced list of expressions, e.g. {"sin(3*x)", "1+cos(x)"}.
+    void plot_polar(figure::PolarAxes& ax, std::initializer_list<std::string> expressions, double tmin, double tmax,
+                    int res, const expr::ParameterMap& params, double lw = 2.0,
+                    const std::vector<std::string>& custom_colors = {}, bool degrees = false,
+                    bool close_curve = true) const {
+        plot_polar(ax, std::vector<std::string>(expressions), tmin, tmax, res, params, lw, custom_colors, degrees,
+                   close_curve);
+    }
     void plot_parametric(figure::Axes& ax, const std::string& expr_x, const std::string& expr_y, double tmin,
                          double tmax, int res, const expr::ParameterMap& params) const;
 

@@ -91,4 +91,9 @@ TEST_F(PolarFixture, ExpressionTextsAndThePolarPalette) {
     ASSERT_EQ(lines().size(), 1u);
     EXPECT_EQ(figure::to_hex(lines()[0]->color()), "#000080");
     EXPECT_EQ(lines()[0]->linewidth_pt(), 1.5);
+
+    ax.clear();
+    engine.plot_polar(ax, {"1+0*x", " ", "2+0*x"}, 0.0, kPi, 10, none);
+    ASSERT_EQ(lines().size(), 2u);
+    EXPECT_EQ(lines()[1]->label(), "2+0*x");
 }
