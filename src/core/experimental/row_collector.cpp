@@ -4,11 +4,6 @@
 
 namespace velorim::experimental {
 
-namespace {
-
-constexpr std::size_t kReleaseStep = 1 << 16;
-
-}  // namespace
 
 void RowCollector::end_row() {
     if (current_length_ >= 2) {
@@ -54,24 +49,20 @@ std::vector<std::vector<double>> RowCollector::take_columns() {
     }
     std::vector<std::vector<double>> columns(*k);
     for (auto& column : columns) column.reserve(kept_rows);
-    // Consumed values are released in steps, so the peak stays near one copy of the numbers.
-    auto it = values_.begin();
-    std::size_t consumed = 0;
-    for (const auto& run : runs_) {
-        for (std::size_t r = 0; r < run.rows; ++r) {
-            if (run.length == *k) {
-                for (std::size_t j = 0; j < run.length; ++j) columns[j].push_back(*it++);
-            } else {
-                it += static_cast<std::ptrdiff_t>(run.length);
-            }
-            consumed += run.length;
-            if (consumed >= kReleaseStep) {
-                it = values_.erase(values_.begin(), it);
-                consumed = 0;
+    // Rows are read back in file order; their position tells which column a value goes to.
+    std::size_t run = 0;
+    std::size_t row_in_run = 0;
+    std::size_t position = 0;
+    values_.consume([&](double value) {
+        if (runs_[run].length == *k) columns[position].push_back(value);
+        if (++position == runs_[run].length) {
+            position = 0;
+            if (++row_in_run == runs_[run].rows) {
+                row_in_run = 0;
+                ++run;
             }
         }
-    }
-    values_.clear();
+    });
     runs_.clear();
     return columns;
 }

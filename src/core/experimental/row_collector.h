@@ -3,9 +3,9 @@
 // Values live in a block store that is released block by block while the columns are built, so a
 // large file costs about one copy of its kept numbers.
 #include "core/experimental/data_table.h"
+#include "core/experimental/value_blocks.h"
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <vector>
 
@@ -34,7 +34,7 @@ private:
         std::size_t length;
         std::size_t rows;
     };
-    std::deque<double> values_;
+    ValueBlocks values_;
     std::vector<Run> runs_;  // consecutive rows of one length
     std::size_t current_length_ = 0;
 };

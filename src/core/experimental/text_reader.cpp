@@ -15,6 +15,9 @@ namespace {
 
 constexpr std::size_t kReadChunkBytes = 1 << 20;
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
+// More channels than a spreadsheet can hold is not a measurement table; building millions of
+// one-row channels would cost many times the file's memory.
+constexpr std::size_t kMaxChannels = 16384;
 
 const char* const kNoDataMessage = "Arquivo sem dados (X,Y) extraíveis.";
 
@@ -459,6 +462,10 @@ DataTable TextTableParser::finish() {
     cp_remaining_ = 0;
     end_line();
     if (rows_.empty()) throw Error(kNoDataMessage);
+    if (const auto k = rows_.column_count(); k && *k > kMaxChannels) {
+        throw Error("Arquivo com colunas demais: " + std::to_string(*k) + " números por linha (o limite é " +
+                    std::to_string(kMaxChannels) + ").");
+    }
     return make_table(rows_.take_columns());
 }
 

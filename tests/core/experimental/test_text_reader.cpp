@@ -185,3 +185,15 @@ TEST(TextReader, AgreesWithAPlainRenderingOfTheRulesOnRandomFiles) {
         }
     }
 }
+
+TEST(TextReader, RowsWiderThanAnyTableAreRefused) {
+    std::string wide;
+    for (int i = 0; i < 20000; ++i) wide += "1 ";
+    try {
+        parse_text_table(wide + "\n" + wide + "\n1 2\n");
+        ADD_FAILURE();
+    } catch (const velorim::Error& e) {
+        EXPECT_STREQ(e.what(), "Arquivo com colunas demais: 20000 números por linha (o limite é 16384).");
+    }
+    EXPECT_EQ(parse_text_table(wide + "\n1 2\n3 4\n").channels.size(), 2u);
+}
