@@ -230,7 +230,8 @@ TickSet format_ticks(const std::vector<double>& visible, const std::vector<doubl
         text = "1e" + std::to_string(oom);
     }
     if (offset != 0.0) {
-        text += (offset > 0.0 ? "+" : "") + compact_exponent(offset);
+        if (offset > 0.0) text.push_back('+');
+        text.append(compact_exponent(offset));
     }
     out.offset_text = with_unicode_minus(text);
     return out;
