@@ -18,6 +18,14 @@ double lens_time(double t) { return std::abs(t) < kTimeGuard ? kTimeGuard : t; }
 
 using Kernel = void (*)(Samples x, const double* p, double* out);
 
+// A second array for kernels that need a second vectorised term.
+std::vector<double>& scratch(std::size_t size) {
+    thread_local std::vector<double> buffer;
+    buffer.resize(size);
+    return buffer;
+}
+
+
 void k_linear(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] + p[1];
 }
@@ -67,13 +75,6 @@ void k_exp_growth(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * (1.0 - out[i]) + p[2];
 }
 
-// A second array for kernels that sum two vectorised terms.
-std::vector<double>& scratch(std::size_t size) {
-    thread_local std::vector<double> buffer;
-    buffer.resize(size);
-    return buffer;
-}
-
 void k_double_exp(Samples x, const double* p, double* out) {
     std::vector<double>& second = scratch(x.size());
     exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
@@ -109,11 +110,16 @@ void k_double_gaussian(Samples x, const double* p, double* out) {
 void k_lognormal(Samples x, const double* p, double* out) {
     const double s = width(p[2]);
     const double k = -1.0 / (2.0 * s * s);
+    std::vector<double>& positive = scratch(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) positive[i] = x[i] > 0 ? x[i] : kGuard;
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = positive[i];
+    log_in_place(out, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double xp = x[i] > 0 ? x[i] : kGuard;
-        const double d = std::log(xp) - p[1];
-        out[i] = p[0] * std::exp(d * d * k) / xp;
+        const double d = out[i] - p[1];
+        out[i] = d * d * k;
     }
+    exp_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] / positive[i];
 }
 
 double lorentz(double d, double g2) { return g2 / (d * d + g2); }
@@ -142,14 +148,17 @@ void k_pseudo_voigt(Samples x, const double* p, double* out) {
 }
 
 void k_sinusoidal(Samples x, const double* p, double* out) {
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::sin(p[1] * x[i] + p[2]) + p[3];
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * x[i] + p[2];
+    sin_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
 void k_damped_osc(Samples x, const double* p, double* out) {
-    const double k = -1.0 / nonzero(p[1]);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        out[i] = p[0] * std::exp(x[i] * k) * std::cos(p[2] * x[i] + p[3]) + p[4];
-    }
+    std::vector<double>& envelope = scratch(x.size());
+    exp_affine(x, -1.0 / nonzero(p[1]), 0.0, envelope.data());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[2] * x[i] + p[3];
+    cos_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * envelope[i] * out[i] + p[4];
 }
 
 void k_power_law(Samples x, const double* p, double* out) {
@@ -165,11 +174,15 @@ void k_sigmoid(Samples x, const double* p, double* out) {
 }
 
 void k_tanh_func(Samples x, const double* p, double* out) {
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::tanh(p[1] * (x[i] - p[2])) + p[3];
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * (x[i] - p[2]);
+    tanh_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
 void k_erf_func(Samples x, const double* p, double* out) {
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * std::erf(p[1] * (x[i] - p[2])) + p[3];
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * (x[i] - p[2]);
+    erf_in_place(out, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
 void k_fano(Samples x, const double* p, double* out) {
@@ -245,8 +258,10 @@ struct ShenConstants {
 
 void eval_shen_full(Samples t, const double* p, const ShenGeometry& g, double* out) {
     const ShenConstants k(g);
+    for (std::size_t i = 0; i < t.size(); ++i) out[i] = k.a / (k.b * p[2] / (2.0 * lens_time(t[i])) + k.c);
+    atan_in_place(out, t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
-        const double w = 1.0 - 0.5 * p[1] * std::atan(k.a / (k.b * p[2] / (2.0 * lens_time(t[i])) + k.c));
+        const double w = 1.0 - 0.5 * p[1] * out[i];
         out[i] = p[0] * w * w;
     }
 }
