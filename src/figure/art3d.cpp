@@ -1,3 +1,4 @@
+#include "figure/point_bounds.h"
 #include "figure/art3d.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ void Line3D::draw(RenderContext& ctx) {
     const Projection3D proj = ax->projection();
     std::vector<std::vector<QPointF>> runs(1);
     std::vector<QPointF> markers;
-    QRectF ext;
+    PointBounds bounds;
     for (size_t i = 0; i < x_.size(); ++i) {
         if (!std::isfinite(x_[i]) || !std::isfinite(y_[i]) || !std::isfinite(z_[i])) {
             if (!runs.back().empty()) runs.emplace_back();
@@ -73,11 +74,10 @@ void Line3D::draw(RenderContext& ctx) {
         const QPointF q = device_of(*ax, proj.project(x_[i], y_[i], z_[i]));
         runs.back().push_back(q);
         if (!props_.marker.empty() && i % static_cast<size_t>(std::max(1, props_.markevery)) == 0) markers.push_back(q);
-        ext |= QRectF(q, QSizeF(0, 0));
+        bounds.add(q);
     }
     const double lw = ctx.px(props_.linewidth_pt);
-    ext = ext.adjusted(-lw - ctx.px(props_.markersize_pt), -lw - ctx.px(props_.markersize_pt),
-                       lw + ctx.px(props_.markersize_pt), lw + ctx.px(props_.markersize_pt));
+    const QRectF ext = bounds.rect(lw + ctx.px(props_.markersize_pt));
     set_last_extent(ext);
     ctx.add_extent(ext);
     QPainter* p = ctx.painter();

@@ -1,3 +1,4 @@
+#include "figure/point_bounds.h"
 #include "figure/contour.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ void ContourSet::draw(RenderContext& ctx) {
     tp.ha = "center";
     tp.va = "center";
     const double gap = ctx.px(kLabelSpacingPt);
-    QRectF ext;
+    PointBounds bounds;
     if (p) {
         p->save();
         apply_clip(ctx);
@@ -149,7 +150,7 @@ void ContourSet::draw(RenderContext& ctx) {
             }
             for (const auto& piece : pieces) {
                 if (piece.size() < 2) continue;
-                for (const QPointF& q : piece) ext |= QRectF(q, QSizeF(0.0, 0.0));
+                for (const QPointF& q : piece) bounds.add(q);
                 if (p) {
                     p->setPen(pen);
                     p->drawPolyline(piece.data(), static_cast<int>(piece.size()));
@@ -158,6 +159,7 @@ void ContourSet::draw(RenderContext& ctx) {
         }
     }
     if (p) p->restore();
+    QRectF ext = bounds.rect(0.5 * lw);
     for (const ContourLabel& label : drawn_labels_) {
         tp.color = to_hex(level_color(label.level));
         tp.alpha = alpha();
@@ -165,8 +167,6 @@ void ContourSet::draw(RenderContext& ctx) {
         const QPolygonF outline = draw_text_at(ctx, label.position, label.text, tp);
         ext |= outline.boundingRect();
     }
-    const double pad = 0.5 * lw;
-    ext = ext.adjusted(-pad, -pad, pad, pad);
     if (clip_on()) ext = ext.intersected(axes()->device_box());
     set_last_extent(ext);
     if (!ext.isEmpty()) ctx.add_extent(ext);

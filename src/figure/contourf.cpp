@@ -1,3 +1,4 @@
+#include "figure/point_bounds.h"
 #include "figure/contourf.h"
 
 #include <QPainterPath>
@@ -52,10 +53,10 @@ QColor FilledContourSet::band_color(size_t band) const {
 void FilledContourSet::draw(RenderContext& ctx) {
     set_last_extent({});
     if (axes() == nullptr || levels_.size() < 2 || !GridRef{grid_.x, grid_.y, grid_.z}.valid()) return;
-    QRectF ext;
+    PointBounds bounds;
     for (const auto& corner : {std::pair{limits_.xmin, limits_.ymin}, std::pair{limits_.xmax, limits_.ymax}})
-        ext |= QRectF(axes()->project(corner.first, corner.second), QSizeF(0, 0));
-    ext = ext.normalized();
+        bounds.add(axes()->project(corner.first, corner.second));
+    QRectF ext = bounds.rect();
     if (clip_on()) ext = ext.intersected(axes()->device_box());
     set_last_extent(ext);
     ctx.add_extent(ext);

@@ -1,3 +1,4 @@
+#include "figure/point_bounds.h"
 #include "figure/streamplot.h"
 
 #include <cmath>
@@ -51,12 +52,12 @@ void Streamplot::draw(RenderContext& ctx) {
         apply_clip(ctx);
         p->setRenderHint(QPainter::Antialiasing, true);
     }
-    QRectF ext;
+    PointBounds bounds;
     std::vector<QPointF> pts;
     for (const Streamline& line : lines_) {
         pts.clear();
         for (const XY& q : line.points) pts.push_back(ax.project(q.x, q.y));
-        for (const QPointF& q : pts) ext |= QRectF(q, QSizeF(0, 0));
+        for (const QPointF& q : pts) bounds.add(q);
         if (p == nullptr) continue;
         if (!by_value_) {
             QPen pen(color_at(line, 0), lw);
@@ -108,7 +109,7 @@ void Streamplot::draw(RenderContext& ctx) {
         p->drawPolygon(tri, 3);
     }
     if (p) p->restore();
-    ext = ext.adjusted(-lw, -lw, lw, lw);
+    QRectF ext = bounds.rect(lw);
     if (clip_on()) ext = ext.intersected(ax.device_box());
     set_last_extent(ext);
     if (!ext.isEmpty()) ctx.add_extent(ext);

@@ -1,3 +1,4 @@
+#include "figure/point_bounds.h"
 #include "figure/surface3d.h"
 
 #include <algorithm>
@@ -102,8 +103,9 @@ void Surface3D::draw(RenderContext& ctx) {
         order[f] = {depth[k] + depth[k + 1] + depth[k + ncs] + depth[k + ncs + 1], f};
     }
     std::sort(order.begin(), order.end());
-    QRectF ext;
-    for (const QPointF& q : dev) ext |= QRectF(q, QSizeF(0, 0));
+    PointBounds bounds;
+    for (const QPointF& q : dev) bounds.add(q);
+    const QRectF ext = bounds.rect();
     set_last_extent(ext);
     ctx.add_extent(ext);
     QPainter* p = ctx.painter();
@@ -170,10 +172,11 @@ void FlatContourf3D::draw(RenderContext& ctx) {
         p->setRenderHint(QPainter::Antialiasing, false);
         p->setPen(Qt::NoPen);
     }
-    QRectF ext;
+    PointBounds bounds;
     for (const auto& c : {XY{limits_.xy.xmin, limits_.xy.ymin}, XY{limits_.xy.xmax, limits_.xy.ymin},
                           XY{limits_.xy.xmax, limits_.xy.ymax}, XY{limits_.xy.xmin, limits_.xy.ymax}})
-        ext |= QRectF(dev(c), QSizeF(0, 0));
+        bounds.add(dev(c));
+    const QRectF ext = bounds.rect();
     set_last_extent(ext);
     ctx.add_extent(ext);
     if (p && paints_on_raster(*p) && !p->worldTransform().isRotating()) {

@@ -164,6 +164,36 @@ TEST(Quiver, CommonLengthPivotsOnTheMiddleAndZeroVectorsVanish) {
     EXPECT_NEAR(q->arrow_color(0).alphaF(), 0.85, 0.01);
 }
 
+TEST(FieldArtists, DrawnExtentsCoverWhatWasDrawn) {
+    // The tight crop of an export is the union of these boxes.
+    Figure fig;
+    Axes& ax = fig.add_subplot(2, 2, 0);
+    const GridData g = sample_grid(30, -1, 1, [](double x, double y) { return x * x + y * y; });
+    auto cs = contour(ax, g);
+    Axes& ax2 = fig.add_subplot(2, 2, 1);
+    auto cf = contourf(ax2, g);
+    Axes& ax3 = fig.add_subplot(2, 2, 2);
+    const auto f = sample_field(15, -1, 1, [](double x, double y) { return std::pair{y, -x}; });
+    auto sp = streamplot(ax3, f.x, f.y, f.u, f.v);
+    auto& ax4 = fig.add_subplot<Axes3D>(2, 2, 3);
+    auto surf = plot_surface(ax4, g);
+    auto floor = contourf_on_plane(ax4, g, -1.0);
+    fig.tight_bbox(100.0);
+    const struct {
+        const char* name;
+        const Artist* artist;
+        const Axes* axes;
+        double fraction;  // of the axes box it must at least cover, in each direction
+    } cases[] = {{"contour", cs.get(), &ax, 0.8}, {"contourf", cf.get(), &ax2, 0.99},
+                 {"streamplot", sp.get(), &ax3, 0.8}, {"surface", surf.get(), &ax4, 0.5},
+                 {"floor", floor.get(), &ax4, 0.5}};
+    for (const auto& c : cases) {
+        const QRectF e = c.artist->extent(), box = c.axes->device_box();
+        EXPECT_GE(e.width(), c.fraction * box.width()) << c.name;
+        EXPECT_GE(e.height(), c.fraction * box.height() * (c.axes == &ax4 ? 0.5 : 1.0)) << c.name;
+    }
+}
+
 TEST(FieldArtists, BadGridsDrawWithoutFailing) {
     const struct {
         const char* name;
