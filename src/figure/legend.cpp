@@ -112,8 +112,9 @@ void Legend::draw(RenderContext& ctx) {
     }
     chosen_ = code;
     box_ = legend_box_at(code, axbox, size, kBorderAxesPad * f);
+    const double shadow = opts_.shadow && opts_.frameon ? ctx.px(kShadowOffsetPt) : 0.0;
     set_last_extent(box_);
-    ctx.add_extent(box_);
+    ctx.add_extent(box_.adjusted(0.0, 0.0, shadow, shadow));
     QPainter* p = ctx.painter();
     if (p == nullptr) return;
     p->save();
@@ -123,10 +124,9 @@ void Legend::draw(RenderContext& ctx) {
         fancy_box_path(box_, opts_.fancybox ? "round" : "square", kCornerRadius * f);
     if (opts_.frameon) {
         if (opts_.shadow) {
-            const double off = ctx.px(kShadowOffsetPt);
             p->setPen(Qt::NoPen);
             p->setBrush(QColor(0, 0, 0, 128));
-            p->drawPath(frame.translated(off, off));
+            p->drawPath(frame.translated(shadow, shadow));
         }
         // Over a shadow a see-through face would turn grey: the frame goes opaque.
         const double frame_alpha = (opts_.shadow ? 1.0 : opts_.framealpha) * alpha();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <cmath>
@@ -129,6 +130,14 @@ TEST(Export, FormatsByExtensionAndClearErrors) {
     save_figure(f.fig, "export_out/a.pdf");
     save_figure(f.fig, "export_out/a.svg");
     EXPECT_GT(QFileInfo("export_out/a.pdf").size(), 500);
+    {   // Vector PDF: an embedded font for the text, no raster image for the line.
+        QFile pdf("export_out/a.pdf");
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        EXPECT_TRUE(bytes.contains("/FontFile2"));
+        EXPECT_TRUE(bytes.contains("DejaVuSans"));
+        EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+    }
     EXPECT_GT(QFileInfo("export_out/a.svg").size(), 500);
     EXPECT_THROW(save_figure(f.fig, "export_out/a.bmpx"), velorim::Error);
     save_figure(f.fig, "export_out/a.jpg", {100.0, false, 0.0});
