@@ -15,12 +15,18 @@ double simpson(std::span<const double> x, std::span<const double> y) {
     for (std::size_t i = 0; i + 2 <= last_pair_end; i += 2) {
         const double h0 = x[i + 1] - x[i];
         const double h1 = x[i + 2] - x[i + 1];
+        if (h0 == 0.0 || h1 == 0.0) {
+            // A repeated abscissa carries no parabola; its zero-width interval adds nothing.
+            total += 0.5 * (h0 * (y[i] + y[i + 1]) + h1 * (y[i + 1] + y[i + 2]));
+            continue;
+        }
         const double hsum = h0 + h1;
         total += hsum / 6.0 * (y[i] * (2.0 - h1 / h0) + y[i + 1] * (hsum * hsum / (h0 * h1)) + y[i + 2] * (2.0 - h0 / h1));
     }
     if (n % 2 == 0) {
         const double h1 = x[n - 2] - x[n - 3];
         const double h2 = x[n - 1] - x[n - 2];
+        if (h1 == 0.0 || h2 == 0.0) return total + 0.5 * h2 * (y[n - 2] + y[n - 1]);
         const double alpha = (2.0 * h2 * h2 + 3.0 * h1 * h2) / (6.0 * (h1 + h2));
         const double beta = (h2 * h2 + 3.0 * h1 * h2) / (6.0 * h1);
         const double eta = h2 * h2 * h2 / (6.0 * h1 * (h1 + h2));

@@ -6,8 +6,9 @@
 
 namespace velorim::numerics {
 
-// Fewer than two samples integrate to 0; two samples give the trapezoid. Zero-width intervals
-// give NaN or infinity, as the rule's divisions do.
+// Fewer than two samples integrate to 0; two samples give the trapezoid. A pair of intervals
+// that holds a repeated abscissa (a zero-width interval) is integrated by trapezoids, where the
+// parabola's divisions would give NaN.
 double simpson(std::span<const double> x, std::span<const double> y);
 
 }  // namespace velorim::numerics

@@ -52,3 +52,14 @@ TEST(Simpson, SmallCounts) {
     EXPECT_EQ(simpson(std::vector<double>{1}, std::vector<double>{2}), 0.0);
     EXPECT_EQ(simpson(std::vector<double>{}, std::vector<double>{}), 0.0);
 }
+
+TEST(Simpson, RepeatedAbscissasStayFinite) {
+    // Rounded x values repeat in real files; a straight line still integrates exactly.
+    for (const std::vector<double>& x : {std::vector<double>{0, 1, 1, 2, 3, 3, 4}, std::vector<double>{0, 0, 1, 2, 2, 3},
+                                         std::vector<double>{0, 1, 2, 2}}) {
+        std::vector<double> y;
+        for (const double t : x) y.push_back(2.0 * t + 1.0);
+        const double b = x.back();
+        EXPECT_DOUBLE_EQ(simpson(x, y), b * b + b) << x.size();
+    }
+}
