@@ -102,7 +102,6 @@ private:
     std::uint32_t parse_sum() {
         std::uint32_t left = parse_term();
         for (;;) {
-            skip_space();
             if (accept("+")) left = binary(NodeKind::Add, left, parse_term());
             else if (accept("-")) left = binary(NodeKind::Subtract, left, parse_term());
             else return left;
@@ -112,8 +111,6 @@ private:
     std::uint32_t parse_term() {
         std::uint32_t left = parse_signed();
         for (;;) {
-            skip_space();
-            if (s_.substr(pos_, 2) == "**") return left;
             if (accept("*")) left = binary(NodeKind::Multiply, left, parse_signed());
             else if (accept("/")) left = binary(NodeKind::Divide, left, parse_signed());
             else return left;
