@@ -32,20 +32,40 @@ std::vector<double> full_knots(double xb, double xe, const std::vector<double>& 
     return t;
 }
 
+// The non-zero basis values at every data point for one knot vector, computed once and shared
+// by the normal equations, the residuals and every smoothing iteration.
+struct Design {
+    std::vector<std::size_t> first;  // index of the first of the four non-zero functions
+    std::vector<std::array<double, kOrder>> basis;
+};
+
+Design design_for(const Data& d, const std::vector<double>& t) {
+    Design g{std::vector<std::size_t>(d.x.size()), std::vector<std::array<double, kOrder>>(d.x.size())};
+    for (std::size_t i = 0; i < d.x.size(); ++i) {
+        const std::size_t l = knot_interval(t, kDegree, d.x[i]);
+        basis_values(t, kDegree, l, d.x[i], g.basis[i].data());
+        g.first[i] = l - kDegree;
+    }
+    return g;
+}
+
+double value_at(const Design& g, const std::vector<double>& c, std::size_t i) {
+    const double* coef = c.data() + g.first[i];
+    const auto& b = g.basis[i];
+    return coef[0] * b[0] + coef[1] * b[1] + coef[2] * b[2] + coef[3] * b[3];
+}
+
 // Normal equations BᵀB, Bᵀy of the least-squares problem for the given knots.
 struct NormalEquations {
     BandedSpdMatrix gram;
     std::vector<double> rhs;
 };
 
-NormalEquations normal_equations(const Data& d, const std::vector<double>& t) {
-    const std::size_t nc = t.size() - kOrder;
+NormalEquations normal_equations(const Data& d, const Design& g, std::size_t nc) {
     NormalEquations ne{BandedSpdMatrix(nc, kDegree), std::vector<double>(nc, 0.0)};
-    std::array<double, kOrder> b{};
     for (std::size_t i = 0; i < d.x.size(); ++i) {
-        const std::size_t l = knot_interval(t, kDegree, d.x[i]);
-        basis_values(t, kDegree, l, d.x[i], b.data());
-        const std::size_t first = l - kDegree;
+        const auto& b = g.basis[i];
+        const std::size_t first = g.first[i];
         for (std::size_t r = 0; r < kOrder; ++r) {
             ne.rhs[first + r] += b[r] * d.y[i];
             for (std::size_t c = 0; c <= r; ++c) ne.gram.at(first + r, first + c) += b[r] * b[c];
@@ -80,10 +100,10 @@ BandedSpdMatrix jump_gram(const std::vector<double>& t) {
     return g;
 }
 
-double residual_sum(const Data& d, const BSpline& s) {
+double residual_sum(const Data& d, const Design& g, const std::vector<double>& c) {
     double fp = 0.0;
     for (std::size_t i = 0; i < d.x.size(); ++i) {
-        const double r = d.y[i] - s(d.x[i]);
+        const double r = d.y[i] - value_at(g, c, i);
         fp += r * r;
     }
     return fp;
@@ -95,7 +115,7 @@ struct Solved {
     double diagonal_sum;  // sum of the Cholesky factor's diagonal, for the first smoothing guess
 };
 
-std::optional<Solved> solve(const Data& d, const std::vector<double>& t, const NormalEquations& ne,
+std::optional<Solved> solve(const Data& d, const std::vector<double>& t, const Design& g, const NormalEquations& ne,
                             const BandedSpdMatrix* jumps, double penalty) {
     BandedSpdMatrix m = ne.gram;
     if (jumps) {
@@ -112,8 +132,8 @@ std::optional<Solved> solve(const Data& d, const std::vector<double>& t, const N
     for (std::size_t i = 0; i < m.size(); ++i) diag += m.factor_diagonal(i);
     std::vector<double> c = ne.rhs;
     m.solve(c);
+    const double fp = residual_sum(d, g, c);
     BSpline s{t, std::move(c), kDegree};
-    const double fp = residual_sum(d, s);
     if (!std::isfinite(fp)) return std::nullopt;
     return Solved{std::move(s), fp, diag};
 }
@@ -150,14 +170,14 @@ bool add_knot(const Data& d, std::vector<double>& interior, std::vector<double>&
 
 // Residual sum per knot interval; a data point that opens an interval gives half its share to
 // the interval before.
-std::vector<double> interval_residuals(const Data& d, const BSpline& s) {
+std::vector<double> interval_residuals(const Data& d, const Design& g, const BSpline& s) {
     const std::size_t intervals = s.knots.size() - 2 * kOrder + 1;
     std::vector<double> fpint(intervals, 0.0);
     std::size_t current = 0;
     for (std::size_t i = 0; i < d.x.size(); ++i) {
-        const double r = d.y[i] - s(d.x[i]);
+        const double r = d.y[i] - value_at(g, s.coefficients, i);
         const double term = r * r;
-        const std::size_t k = knot_interval(s.knots, kDegree, d.x[i]) - kDegree;
+        const std::size_t k = g.first[i];
         if (k != current && i > 0) {
             fpint[current] += 0.5 * term;
             fpint[k] += 0.5 * term;
@@ -193,8 +213,8 @@ double rational_step(double& p1, double& f1, double p2, double f2, double& p3, d
 
 // Between the polynomial (fp0 > s) and the least-squares spline (fp < s), finds the penalty
 // weight at which the residual sum meets s.
-SmoothingSpline smooth(const Data& d, const std::vector<double>& t, const Solved& least_squares, double fp0, double s) {
-    const NormalEquations ne = normal_equations(d, t);
+SmoothingSpline smooth(const Data& d, const std::vector<double>& t, const Design& g, const NormalEquations& ne,
+                       const Solved& least_squares, double fp0, double s) {
     const BandedSpdMatrix jumps = jump_gram(t);
     const double acc = kTolerance * s;
     const std::size_t nc = t.size() - kOrder;
@@ -207,7 +227,7 @@ SmoothingSpline smooth(const Data& d, const std::vector<double>& t, const Solved
     bool bracket_high = false;
     SmoothingSpline best{least_squares.spline, least_squares.fp};
     for (int iter = 0; iter < kMaxSmoothingIterations; ++iter) {
-        const auto solved = solve(d, t, ne, &jumps, 1.0 / (p * p));
+        const auto solved = solve(d, t, g, ne, &jumps, 1.0 / (p * p));
         if (!solved) break;
         const double f2 = solved->fp - s;
         if (solved->fp <= s) best = {solved->spline, solved->fp};
@@ -264,14 +284,16 @@ std::optional<SmoothingSpline> fit_smoothing_spline(std::span<const double> x, s
         const bool interpolating = interior.size() >= max_interior;
         if (interpolating) interior.assign(x.begin() + 2, x.end() - 2);
         const std::vector<double> t = full_knots(x.front(), x.back(), interior);
-        const auto fit = solve(d, t, normal_equations(d, t), nullptr, 0.0);
+        const Design g = design_for(d, t);
+        const NormalEquations ne = normal_equations(d, g, t.size() - kOrder);
+        const auto fit = solve(d, t, g, ne, nullptr, 0.0);
         if (!fit) return std::nullopt;
         if (!fp0) fp0 = fit->fp;
         const double fpms = fit->fp - s;
         if (std::abs(fpms) < acc || interpolating) return SmoothingSpline{fit->spline, fit->fp};
         if (fpms < 0.0) {
             if (interior.empty()) return SmoothingSpline{fit->spline, fit->fp};
-            return smooth(d, t, *fit, *fp0, s);
+            return smooth(d, t, g, ne, *fit, *fp0, s);
         }
         // How many knots to add: double the last step, or fewer if the last step promises to
         // close the gap to s.
@@ -283,7 +305,7 @@ std::optional<SmoothingSpline> fit_smoothing_spline(std::span<const double> x, s
             nplus = std::min(nplus * 2, std::max({estimate, nplus / 2, std::size_t{1}}));
         }
         fp_old = fit->fp;
-        std::vector<double> fpint = interval_residuals(d, fit->spline);
+        std::vector<double> fpint = interval_residuals(d, g, fit->spline);
         for (std::size_t i = 0; i < nplus && interior.size() < max_interior; ++i) {
             if (!add_knot(d, interior, fpint)) {
                 interior.resize(max_interior);
