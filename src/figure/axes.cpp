@@ -566,6 +566,7 @@ void Axes::draw_y_axis(RenderContext& ctx, const TickSet& ticks) {
         tp.ha = "center";
         tp.va = "bottom";
         tp.rotation_deg = right ? -90.0 : 90.0;
+        tp.rotation_mode = "anchor";
         tp.color = to_hex(s.axis_label_color);
         draw_text_at(ctx, QPointF(reach + dir * ctx.px(kLabelPadPt), b.center().y()), s.label, tp);
     }

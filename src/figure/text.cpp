@@ -44,6 +44,23 @@ QPolygonF draw_text_at(RenderContext& ctx, QPointF anchor, const std::string& te
     QTransform to_device;
     to_device.translate(anchor.x(), anchor.y());
     to_device.rotate(-props.rotation_deg);
+    if (props.rotation_deg != 0.0 && props.rotation_mode != "anchor") {
+        // Align the rotated box instead: shift so its (ha, va) point lands on the anchor.
+        QTransform turn;
+        turn.rotate(-props.rotation_deg);
+        const QRectF unaligned = block.translated(-block.left(), -block.top());
+        const QRectF rb = turn.map(QPolygonF(unaligned)).boundingRect();
+        double ax = rb.left();
+        if (props.ha == "center") ax = rb.center().x();
+        else if (props.ha == "right") ax = rb.right();
+        double ay = rb.bottom();
+        if (props.va == "top") ay = rb.top();
+        else if (props.va == "center" || props.va == "center_baseline") ay = rb.center().y();
+        const QPointF origin = turn.map(QPointF(-block.left(), -block.top()));
+        to_device = QTransform();
+        to_device.translate(anchor.x() - ax + origin.x(), anchor.y() - ay + origin.y());
+        to_device.rotate(-props.rotation_deg);
+    }
     const QPolygonF outline = to_device.map(QPolygonF(framed));
     ctx.add_extent(outline.boundingRect());
 
@@ -54,8 +71,7 @@ QPolygonF draw_text_at(RenderContext& ctx, QPointF anchor, const std::string& te
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
     p->setRenderHint(QPainter::TextAntialiasing, true);
-    p->translate(anchor);
-    p->rotate(-props.rotation_deg);
+    p->setTransform(to_device, true);
     if (props.has_box) {
         const double a = props.box.alpha * props.alpha;
         const QColor face = with_alpha(parse_color(props.box.facecolor), a);

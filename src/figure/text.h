@@ -23,6 +23,9 @@ struct TextProps {
     std::string ha = "left";      // "left", "center", "right"
     std::string va = "baseline";  // "top", "center", "bottom", "baseline"
     double rotation_deg = 0.0;
+    // "default": rotate, then align the rotated bounding box; "anchor": align, then rotate
+    // about the anchor point.
+    std::string rotation_mode = "default";
     double linespacing = 1.2;
     Coords coords = Coords::Data;
     double zorder = 3.0;

@@ -179,3 +179,40 @@ TEST(Picking, TextsAndArrowsContainTheirOutline) {
     EXPECT_TRUE(arrow->contains(ax.project(2.5, 1) + QPointF(0, 4), 100.0));  // within 5 pt
     EXPECT_FALSE(arrow->contains(ax.project(2.5, 3), 100.0));
 }
+
+TEST(TextLayout, AlignmentAppliesToTheRotatedBox) {
+    Figure fig(4.0, 3.0, 100.0);
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    const struct {
+        double rotation;
+        const char* ha;
+        const char* va;
+        const char* mode;
+    } cases[] = {{0, "left", "bottom", "default"}, {90, "left", "bottom", "default"},
+                 {30, "right", "top", "default"}, {45, "center", "center", "default"},
+                 {90, "left", "bottom", "anchor"}};
+    for (const auto& c : cases) {
+        TextProps tp;
+        tp.coords = Coords::AxesFraction;
+        tp.rotation_deg = c.rotation;
+        tp.ha = c.ha;
+        tp.va = c.va;
+        tp.rotation_mode = c.mode;
+        auto t = ax.text(0.5, 0.5, "rotacionado", tp);
+        lay_out(fig);
+        const QRectF r = t->outline().boundingRect();
+        const QPointF a = ax.axes_fraction_to_device(0.5, 0.5);
+        const std::string ha = c.ha, va = c.va, mode = c.mode;
+        if (mode == "anchor") {
+            // Rotated about the anchor: the unrotated bottom-left corner stays on it.
+            EXPECT_NEAR(r.right(), a.x(), 1.0);
+            EXPECT_NEAR(r.bottom(), a.y(), 1.0);
+        } else {
+            const double x = ha == "left" ? r.left() : ha == "right" ? r.right() : r.center().x();
+            const double y = va == "bottom" ? r.bottom() : va == "top" ? r.top() : r.center().y();
+            EXPECT_NEAR(x, a.x(), 1e-6) << c.rotation;
+            EXPECT_NEAR(y, a.y(), 1e-6) << c.rotation;
+        }
+        t->remove();
+    }
+}
