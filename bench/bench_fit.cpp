@@ -93,13 +93,13 @@ void BM_ThermalLensTrfOneStart5000(benchmark::State& state) {
     options.lower = {0, -20, 1e-12, -kInf};
     options.upper = {kInf, 20, 5 * span, kInf};
     options.max_evaluations = 20000;
-    vn::LeastSquaresResult fit;
+    int nfev = 0;
     for (auto _ : state) {
-        fit = vn::trf_fit(problem, p0, options);
-        benchmark::DoNotOptimize(fit.cost);
+        const vn::LeastSquaresResult fit = vn::trf_fit(problem, p0, options);
+        nfev = fit.nfev;
+        benchmark::DoNotOptimize(nfev);
     }
-    state.counters["nfev"] = fit.nfev;
-    state.counters["cost"] = fit.cost;
+    state.counters["nfev"] = nfev;
 }
 BENCHMARK(BM_ThermalLensTrfOneStart5000)->Unit(benchmark::kMillisecond);
 

@@ -143,7 +143,7 @@ std::pair<std::vector<double>, std::vector<double>> _coarse(std::span<const doub
 
 SignalSignature _signature(std::span<const double> x, std::span<const double> y) {
     const std::size_t n = y.size();
-    if (n < 2 || x.size() < 2) throw Error(kMsgTooFewSamples);
+    if (n < 2 || x.size() != n) throw Error(kMsgTooFewSamples);
     const auto [ymin, ymax] = std::minmax_element(y.begin(), y.end());
     const double span_y = span_or_one(*ymax - *ymin);
     const double span_x = span_or_one(x.back() - x.front());
