@@ -117,7 +117,7 @@ double forward_step(double p, double lower, double upper) {
 
 // The sum of n peaks minus y. Its Jacobian is taken by forward differences, as the reference
 // fits do: an exact one sends the bounded fit crawling along narrow valleys of real spectra.
-// Each difference only re-evaluates the peak whose parameter moved.
+// Each difference only re-evaluates the part of the peak that its parameter moves.
 numerics::LeastSquaresProblem sum_of_peaks(std::span<const double> x, std::span<const double> y, std::size_t n,
                                            const PeakShapeInfo& shape, const StartAndBounds& bounds) {
     numerics::LeastSquaresProblem problem;
@@ -132,20 +132,14 @@ numerics::LeastSquaresProblem sum_of_peaks(std::span<const double> x, std::span<
         }
     };
     problem.jacobian = [x, n, k, kind = shape.shape, &bounds](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) {
-        std::vector<double> base(x.size()), moved(x.size()), q(k);
         jac.setZero();
+        std::vector<double> steps(k);
+        const auto rows = static_cast<Eigen::Index>(x.size());
         for (std::size_t j = 0; j < n; ++j) {
             const auto peak = p.subspan(j * k, k);
-            evaluate_peak(kind, peak, x, base);
-            for (std::size_t c = 0; c < k; ++c) {
-                const std::size_t col = j * k + c;
-                std::copy(peak.begin(), peak.end(), q.begin());
-                const double dx = forward_step(q[c], bounds.lower[col], bounds.upper[col]);
-                q[c] += dx;
-                evaluate_peak(kind, q, x, moved);
-                for (std::size_t i = 0; i < x.size(); ++i)
-                    jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(col)) = (moved[i] - base[i]) / dx;
-            }
+            for (std::size_t c = 0; c < k; ++c) steps[c] = forward_step(peak[c], bounds.lower[j * k + c], bounds.upper[j * k + c]);
+            forward_differences(kind, peak, steps, x,
+                                jac.block(0, static_cast<Eigen::Index>(j * k), rows, static_cast<Eigen::Index>(k)));
         }
     };
     return problem;

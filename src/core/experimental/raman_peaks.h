@@ -1,5 +1,7 @@
 #pragma once
 // The three peak shapes of the Raman deconvolution and their parameter names.
+#include <Eigen/Core>
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -21,5 +23,11 @@ const PeakShapeInfo& peak_shape_for(const std::string& peak_type);
 // One peak's values at x (params: that peak's parameters, in order). The guards are those of
 // the catalogue: widths act as max(|w|, 1e-15), η is clipped to [0, 1].
 void evaluate_peak(PeakShape shape, std::span<const double> params, std::span<const double> x, std::span<double> out);
+
+// Forward differences of one peak: column c of `columns` (rows: samples) receives
+// (peak(params + steps[c]·e_c) − peak(params)) / steps[c]. Parts of the peak that a parameter
+// does not move are computed once.
+void forward_differences(PeakShape shape, std::span<const double> params, std::span<const double> steps,
+                         std::span<const double> x, Eigen::Ref<Eigen::MatrixXd> columns);
 
 }  // namespace velorim::experimental
