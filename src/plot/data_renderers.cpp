@@ -3,12 +3,12 @@
 #include "figure/art3d.h"
 #include "figure/axes.h"
 #include "figure/axes3d.h"
-#include "figure/colormap.h"
-#include "figure/surface3d.h"
 #include "figure/quiver.h"
 #include "figure/streamplot.h"
+#include "figure/surface3d.h"
 #include "numerics/error.h"
 #include "plot/field_style.h"
+#include "plot/grid_values.h"
 #include "plot/scattered_mesh.h"
 #include "plot/surface_parts.h"
 
@@ -42,7 +42,7 @@ std::shared_ptr<figure::Surface3D> PlotEngine::plot_surface_3d_experimental(
     figure::Axes3D& ax, std::span<const double> x_data, std::span<const double> y_data,
     std::span<const double> z_data, const std::string& cmap_name, double alpha_surface, double alpha_floor,
     const std::string& style_3d) const {
-    figure::colormap(cmap_name);
+    require_colormap(cmap_name);
     auto mesh = interpolate_surface(x_data, y_data, z_data, kSurfaceMeshSide);
     const auto [z_min, z_max] = finite_range(mesh.z);
     const auto norm = std::make_shared<figure::Normalize>(z_min, z_max);

@@ -1,14 +1,13 @@
 #include "plot/plot_engine.h"
 
 #include "figure/axes.h"
-#include "figure/colormap.h"
 #include "figure/contour.h"
 #include "figure/contourf.h"
 #include "figure/image.h"
 #include "figure/quiver.h"
 #include "figure/streamplot.h"
-#include "plot/grid_values.h"
 #include "plot/field_style.h"
+#include "plot/grid_values.h"
 #include "plot/scattered_mesh.h"
 
 namespace velorim::plot {
@@ -25,7 +24,7 @@ std::shared_ptr<figure::ImageArtist> PlotEngine::plot_map_2d(figure::Axes& ax, c
                                                              double xmin, double xmax, double ymin, double ymax,
                                                              int res, const expr::ParameterMap& params,
                                                              const std::string& cmap_name) const {
-    figure::colormap(cmap_name);
+    require_colormap(cmap_name);
     require_finite_window(xmin, xmax, "x");
     require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
@@ -41,7 +40,7 @@ std::shared_ptr<figure::ContourSet> PlotEngine::plot_contour(figure::Axes& ax, c
                                                              double xmin, double xmax, double ymin, double ymax,
                                                              int res, const expr::ParameterMap& params,
                                                              const std::string& cmap_name) const {
-    figure::colormap(cmap_name);
+    require_colormap(cmap_name);
     require_finite_window(xmin, xmax, "x");
     require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
@@ -60,7 +59,7 @@ std::shared_ptr<figure::FilledContourSet> PlotEngine::plot_contourf(figure::Axes
                                                                     double ymax, int res,
                                                                     const expr::ParameterMap& params,
                                                                     const std::string& cmap_name) const {
-    figure::colormap(cmap_name);
+    require_colormap(cmap_name);
     require_finite_window(xmin, xmax, "x");
     require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));

@@ -1,5 +1,6 @@
 #include "plot/grid_values.h"
 
+#include "figure/colormap.h"
 #include "numerics/error.h"
 
 #include <algorithm>
@@ -29,6 +30,8 @@ std::size_t curve_samples(int res) {
                     std::to_string(kMaxCurveSamples) + ".");
     return res > 0 ? static_cast<std::size_t>(res) : 0;
 }
+
+void require_colormap(const std::string& name) { figure::colormap(name); }
 
 void require_finite_window(double lo, double hi, const char* axis) {
     if (!std::isfinite(lo) || !std::isfinite(hi))

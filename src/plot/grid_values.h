@@ -4,6 +4,7 @@
 // neither colour anything nor stretch a colour scale or a z axis.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace velorim::plot {
@@ -14,6 +15,9 @@ namespace velorim::plot {
 std::size_t grid_side(int res);
 // The number of samples of a curve: none for res <= 0; above ten million refused likewise.
 std::size_t curve_samples(int res);
+
+// Refuses a colour map the style tab does not know, before anything is drawn.
+void require_colormap(const std::string& name);
 
 // Refuses a window whose ends are not finite numbers ("x", "y", "t" name the axis in the message).
 void require_finite_window(double lo, double hi, const char* axis);

@@ -2,7 +2,6 @@
 
 #include "figure/art3d.h"
 #include "figure/axes3d.h"
-#include "figure/colormap.h"
 #include "figure/surface3d.h"
 #include "plot/grid_values.h"
 #include "plot/surface_parts.h"
@@ -58,7 +57,7 @@ std::shared_ptr<figure::Surface3D> PlotEngine::plot_surface_3d_advanced(
     figure::Axes3D& ax, const std::string& expression, double xmin, double xmax, double ymin, double ymax, int res,
     const expr::ParameterMap& params, const std::string& cmap_name, double alpha_surface, double alpha_floor,
     bool floor_projection, const std::vector<CrossSection>& cross_sections, const std::string& style_3d) const {
-    figure::colormap(cmap_name);
+    require_colormap(cmap_name);
     require_finite_window(xmin, xmax, "x");
     require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
