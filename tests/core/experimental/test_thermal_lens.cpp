@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace ve = velorim::experimental;
@@ -117,13 +118,13 @@ TEST(ThermalLens, EquationDerivedMapAndText) {
     EXPECT_EQ(offset.equation.rfind("I(t) = ", 0), 0u);
     EXPECT_NE(offset.equation.find("/t)]² + "), std::string::npos);
 
+    char irel[32];
+    std::snprintf(irel, sizeof irel, "%.4f", number(simple.extra, "Irel"));
     EXPECT_EQ(ve::format_tl_result(std::vector<double>{1.0, 0.1, 0.002}, 0.99, "Lente Térmica (Shen)", simple.extra),
-              "Modelo: Lente Térmica (Shen)\nR² = 0.990000\n"
-              "I(t) = 1.0000e+00 · [1 − 0.1000 / (1 + 2·2.0000e-03/t)]²\n"
-              "──────────────────────────────\n"
-              "  I_p = 1.00000e+00\n  θ = 1.00000e-01\n  tc = 2.00000e-03\n  I(∞)/I(0) = " +
-                  ve::format_tl_result(std::vector<double>{}, 0, "", {{"Irel", number(simple.extra, "Irel")}})
-                      .substr(std::string("Modelo: \nR² = 0.000000\n──────────────────────────────\n  I(∞)/I(0) = ").size()));
+              std::string("Modelo: Lente Térmica (Shen)\nR² = 0.990000\n"
+                          "I(t) = 1.0000e+00 · [1 − 0.1000 / (1 + 2·2.0000e-03/t)]²\n"
+                          "──────────────────────────────\n"
+                          "  I_p = 1.00000e+00\n  θ = 1.00000e-01\n  tc = 2.00000e-03\n  I(∞)/I(0) = ") + irel);
 }
 
 TEST(ThermalLens, ShenFullGeometryAndDiffusivity) {
