@@ -108,9 +108,14 @@ std::vector<std::string> level_labels(std::span<const double> levels) {
         auto res = std::to_chars(buf, buf + sizeof buf, std::abs(s), std::chars_format::fixed, decimals);
         const std::string digits(buf, res.ptr);
         const bool shows_nonzero = digits.find_first_not_of("0.") != std::string::npos;
-        std::string text = (s < 0.0 && shows_nonzero) ? std::string(kMinus) + digits : digits;
-        if (scientific)
-            text += "e" + (decade < 0 ? std::string(kMinus) + std::to_string(-decade) : std::to_string(decade));
+        std::string text;
+        if (s < 0.0 && shows_nonzero) text.append(kMinus);
+        text.append(digits);
+        if (scientific) {
+            text.push_back('e');
+            if (decade < 0) text.append(kMinus);
+            text.append(std::to_string(std::abs(decade)));
+        }
         out.push_back(std::move(text));
     }
     return out;

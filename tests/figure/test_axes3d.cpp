@@ -119,7 +119,8 @@ TEST(Axes3D, AnyViewRendersWithoutFailing) {
     auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
     plot_surface(ax, sample_grid(20, -1, 1, [](double x, double y) { return x * x - y * y; }));
     plot3d(ax, {0, 1}, {0, 1}, {0, 1});
-    text3d(ax, 0, 0, 0, "origem");
+    const TextProps label;
+    text3d(ax, 0, 0, 0, "origem", label);
     for (double elev : {90.0, -90.0, 0.0, 135.0})
         for (double azim : {0.0, 90.0, 250.0, -400.0}) {
             ax.view_init(elev, azim);
