@@ -104,3 +104,39 @@ TEST(DelaunayInterpolation, RefusesPointSetsWithoutATriangle) {
         }
     }
 }
+
+TEST(DelaunayInterpolation, AwkwardButValidPointSetsStillReproduceAPlane) {
+    // Measured data often sit on a regular grid (every cell's corners on one circle), repeat a
+    // point, or lie almost on a line; a plane must come back exactly wherever a triangle exists.
+    const auto plane = [](double a, double b) { return 0.5 * a - 2.0 * b + 3.0; };
+    std::vector<double> gx, gy;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            gx.push_back(j * 0.5);
+            gy.push_back(i * 0.25);
+        }
+    std::vector<double> dx = gx, dy = gy;
+    dx.insert(dx.end(), {1.0, 1.0, 2.0});
+    dy.insert(dy.end(), {1.0, 1.0, 0.5});
+    const struct {
+        const char* what;
+        std::vector<double> x, y;
+        bool covers_queries;  // every query lies inside the hull
+    } cases[] = {
+        {"regular grid", gx, gy, true},
+        {"repeated points", dx, dy, true},
+        {"almost a line", {0.0, 1.0, 2.0, 3.0, 1.5}, {0.0, 1.0, 2.0, 3.0, 1.5 + 1e-6}, false},
+    };
+    for (const auto& c : cases) {
+        DelaunayInterpolation tri(c.x, c.y);
+        std::vector<double> z;
+        for (std::size_t i = 0; i < c.x.size(); ++i) z.push_back(plane(c.x[i], c.y[i]));
+        const std::vector<double> qx{0.3, 1.7, 2.2, 4.5, 1.5}, qy{0.1, 0.8, 2.2, 2.25, 1.5 + 5e-7};
+        const auto where = tri.locate(qx, qy);
+        const auto values = tri.interpolate(where, z, std::nan(""));
+        for (std::size_t k = 0; k < qx.size(); ++k) {
+            if (c.covers_queries) EXPECT_TRUE(where[k].inside) << c.what << " query " << k;
+            if (where[k].inside) EXPECT_NEAR(values[k], plane(qx[k], qy[k]), 1e-9) << c.what << " query " << k;
+        }
+    }
+}
