@@ -5,12 +5,16 @@
 //   ParserEngine parser;
 //   ParameterMap p = parser.parse_parameters("sigma=9\nA=sigma**2");
 //   Evaluator2D f = parser.build_2d_function("A*exp(-(x**2+y**2)/(2*sigma**2))", p);
-//   Value z = parser.safe_evaluate_2d(f, x_grid, y_grid);   // x_grid, y_grid: Value::grid(...)
+//   auto [x_grid, y_grid] = meshgrid(xs, ys);                // rows are y
+//   Value z = parser.safe_evaluate_2d(f, x_grid, y_grid);
 //   std::vector<double> drawn = real_part(z);
 //
 // Building never fails; a faulty expression throws velorim::Error when the evaluator is called.
 // The safe wrappers prefix that message with "Erro no cálculo 1D: " / "Erro no cálculo 2D: ".
 // An expression that does not use the variables gives a single number (Value::is_scalar()).
+// The text is parsed once, when built; each call binds the names (numbers fold into constants,
+// deferred parameters become arrays), compiles to an instruction list in microseconds and runs
+// it over blocks of the samples. For many calls with changing numbers, see compiled_expression.h.
 #include "core/expr/name_table.h"
 #include "core/expr/parameter_map.h"
 #include "core/expr/syntax_tree.h"
