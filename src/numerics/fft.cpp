@@ -50,12 +50,17 @@ std::vector<Complex> stage_twiddles(std::size_t m, const std::vector<Complex>& r
     return table;
 }
 
+// Steps j through the bit reversals of 0, 1, 2, … for a length n (a power of two).
+std::size_t next_reversed(std::size_t j, std::size_t n) {
+    std::size_t bit = n >> 1;
+    for (; j & bit; bit >>= 1) j ^= bit;
+    return j ^ bit;
+}
+
 void bit_reverse(std::span<Complex> data) {
     const std::size_t n = data.size();
     for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
+        j = next_reversed(j, n);
         if (i < j) std::swap(data[i], data[j]);
     }
 }
@@ -77,11 +82,13 @@ void butterflies(Complex* data, std::size_t count, std::size_t len, const Comple
     }
 }
 
-// Unscaled transform of data (length m, a power of two) with roots of order roots_n.
-void run_transform(std::span<Complex> data, const std::vector<Complex>& roots, std::size_t roots_n, bool inverse) {
+// Unscaled transform of data (length m, a power of two) with roots of order roots_n. The callers
+// that build their input can store it in bit-reversed order themselves and save a pass.
+void run_transform(std::span<Complex> data, const std::vector<Complex>& roots, std::size_t roots_n, bool inverse,
+                   bool input_bit_reversed = false) {
     const std::size_t m = data.size();
     if (m == 1) return;
-    bit_reverse(data);
+    if (!input_bit_reversed) bit_reverse(data);
     const std::vector<Complex> tw = stage_twiddles(m, roots, roots_n, inverse);
     const std::size_t block = std::min(m, kCacheBlock);
     for (std::size_t start = 0; start < m; start += block)
@@ -119,8 +126,8 @@ std::vector<Complex> real_fft(std::span<const double> x) {
     const std::size_t h = n / 2;
     const std::vector<Complex> roots = unit_roots(n);
     std::vector<Complex> z(h);
-    for (std::size_t m = 0; m < h; ++m) z[m] = Complex(x[2 * m], x[2 * m + 1]);
-    run_transform(z, roots, n, false);
+    for (std::size_t m = 0, r = 0; m < h; ++m, r = next_reversed(r, h)) z[r] = Complex(x[2 * m], x[2 * m + 1]);
+    run_transform(z, roots, n, false, true);
     std::vector<Complex> out(h + 1);
     for (std::size_t k = 0; k <= h; ++k) {
         const Complex zk = z[k % h];
@@ -138,14 +145,14 @@ std::vector<double> inverse_real_fft(std::span<const Complex> spectrum, std::siz
     const std::size_t h = n / 2;
     const std::vector<Complex> roots = unit_roots(n);
     std::vector<Complex> z(h);
-    for (std::size_t k = 0; k < h; ++k) {
+    for (std::size_t k = 0, r = 0; k < h; ++k, r = next_reversed(r, h)) {
         const Complex xk = spectrum[k];
         const Complex xr = std::conj(spectrum[h - k]);
         const Complex even = 0.5 * (xk + xr);
         const Complex odd = 0.5 * (xk - xr) * std::conj(roots[k]);
-        z[k] = even + Complex(0.0, 1.0) * odd;
+        z[r] = even + Complex(0.0, 1.0) * odd;
     }
-    run_transform(z, roots, n, true);
+    run_transform(z, roots, n, true, true);
     const double scale = 1.0 / static_cast<double>(h);
     std::vector<double> x(n);
     for (std::size_t m = 0; m < h; ++m) {

@@ -81,15 +81,18 @@ TEST(AverageTlFiles, ResamplesLaterFilesOnTheFirstAcceptedGrid) {
 }
 
 TEST(AverageTlFiles, OneFileHasZeroDeviationAndNoFileFails) {
-    const auto load = loader({{"a", {{0, 1, 2}, {5, 6, 7}}}, {"mono", {{0, 1}}}, {"one", {{4}, {1}}}});
+    const auto load = loader({{"a", {{0, 1, 2}, {5, 6, 7}}}, {"mono", {{0, 1}}}, {"one", {{4}, {1}}},
+                              {"still", {{3, 3, 3}, {1, 2, 3}}}});
     const std::vector<std::string> one = {"a"};
     const FileAverage avg = average_tl_files(one, load, 0, 1);
     EXPECT_EQ(avg.mean, (std::vector<double>{5, 6, 7}));
     EXPECT_EQ(avg.std_dev, (std::vector<double>{0, 0, 0}));
 
-    // A later file of one sample cannot be resampled and is skipped.
-    const std::vector<std::string> with_point = {"a", "one"};
-    EXPECT_EQ(average_tl_files(with_point, load, 0, 1).n_files, 1u);
+    // Later files of one sample or of a single time cannot be resampled and are skipped.
+    const std::vector<std::string> unusable = {"a", "one", "still"};
+    const FileAverage kept = average_tl_files(unusable, load, 0, 1);
+    EXPECT_EQ(kept.n_files, 1u);
+    EXPECT_EQ(kept.mean, avg.mean);
 
     for (const std::vector<std::string>& files : {std::vector<std::string>{"mono", "lost"}, std::vector<std::string>{}})
         EXPECT_EQ(message_of([&] { average_tl_files(files, load, 0, 1); }), "Nenhum arquivo TL válido foi carregado.");
