@@ -213,7 +213,7 @@ void Line2D::draw(RenderContext& ctx) {
                     bars.insert(bars.end(), more.begin(), more.end());
                 }
                 as_envelope.push_back(dense);
-                if (solid && run.size() > kDecimateFactor * std::max(1.0, box.width())) {
+                if (run.size() > kDecimateFactor * std::max(1.0, box.width())) {
                     runs_.push_back(decimate_columns(run));
                 } else {
                     runs_.push_back(run);
@@ -296,7 +296,8 @@ void Line2D::draw(RenderContext& ctx) {
                 p->drawPoint(run[0]);
                 continue;
             }
-            if (!solid) {
+            // Dashes run on across a short polyline; a thinned long one is drawn in chunks.
+            if (!solid && run.size() <= kChunk * kChunk) {
                 p->drawPolyline(run.data(), static_cast<int>(run.size()));
                 continue;
             }

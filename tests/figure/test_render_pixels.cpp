@@ -107,6 +107,14 @@ TEST(Pixels, HostileInputDrawsSomethingSane) {
             mx[i] = std::fmod(i * 0.618034, 1.0);
             my[i] = std::fmod(i * 0.414214, 2000.0);
         }
+        std::vector<double> dx(1000000), dy(1000000);
+        for (std::size_t i = 0; i < dx.size(); ++i) {
+            dx[i] = i * 1e-6;
+            dy[i] = 1000.0 + 500.0 * std::sin(i * 0.37);
+        }
+        LineProps dashed;
+        dashed.linestyle = "--";
+        ax.plot(dx, dy, dashed);
         LineProps dots;
         dots.linestyle = "";
         dots.marker = "o";
