@@ -188,3 +188,27 @@ TEST(BatchEngine, CycleAveragingReplacesTheDataOrRecordsWhyNot) {
     EXPECT_TRUE(batch.samples[0].averaged);
     EXPECT_EQ(batch.samples[0].x_raw, t);
 }
+
+TEST(BatchEngine, DegenerateSamplesFailPerSampleInEveryFitPath) {
+    ExperimentalEngine exp;
+    BatchEngine batch(exp);
+    const double nan = std::nan("");
+    batch.add_sample("vazia", std::vector<double>{}, std::vector<double>{});
+    batch.add_sample("um ponto", std::vector<double>{0.5}, std::vector<double>{2.0});
+    batch.add_sample("tempo único", std::vector<double>(20, 1.0), linspace(1, 2, 20));
+    batch.add_sample("só NaN", linspace(0, 1, 20), std::vector<double>(20, nan));
+    for (const char* fit_type : {"Gaussiano", "Ajuste Inteligente (IA)", "Lente Térmica + Offset", "Lente Térmica (Shen Completo)"}) {
+        for (const bool average : {false, true}) {
+            batch.fit_all(fit_type, 1e-4, average);
+            // Either a fit with a number for R² or the reason there is none, never both or neither.
+            for (const auto& s : batch.samples) {
+                EXPECT_NE(s.has_fit(), s.error.has_value()) << fit_type << " / " << s.label;
+                if (s.has_fit()) {
+                    EXPECT_TRUE(s.r2 && std::isfinite(*s.r2)) << fit_type << " / " << s.label;
+                }
+            }
+            EXPECT_TRUE(batch.samples[0].error.has_value()) << fit_type;
+            EXPECT_TRUE(batch.samples[3].error.has_value()) << fit_type;
+        }
+    }
+}
