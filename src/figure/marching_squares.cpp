@@ -1,5 +1,7 @@
 #include "figure/marching_squares.h"
 
+#include "figure/polygon_merge.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -215,11 +217,11 @@ void cell_band(const Cell& c, const BandBounds& band, PolygonSet& out) {
     }
 }
 
-void add_rectangle(PolygonSet& out, double x0, double x1, double y0, double y1) {
-    out.add_point({x0, y0});
-    out.add_point({x1, y0});
-    out.add_point({x1, y1});
-    out.add_point({x0, y1});
+// A run of whole cells, with every grid point along its long sides so that it meets the pieces
+// of the neighbouring rows edge for edge.
+void add_run(PolygonSet& out, std::span<const double> x, size_t j0, size_t j1, double y0, double y1) {
+    for (size_t j = j0; j <= j1; ++j) out.add_point({x[j], y0});
+    for (size_t j = j1 + 1; j-- > j0;) out.add_point({x[j], y1});
     out.close_ring();
 }
 
@@ -259,8 +261,7 @@ std::vector<PolygonSet> contour_bands(const GridRef& grid, std::span<const doubl
         size_t run_start = 0;
         const auto flush = [&](size_t j_end) {
             if (run_band >= 0)
-                add_rectangle(bands[static_cast<size_t>(run_band)], grid.x[run_start], grid.x[j_end], grid.y[i],
-                              grid.y[i + 1]);
+                add_run(bands[static_cast<size_t>(run_band)], grid.x, run_start, j_end, grid.y[i], grid.y[i + 1]);
             run_band = -1;
         };
         for (size_t j = 0; j + 1 < grid.cols(); ++j) {
@@ -285,6 +286,7 @@ std::vector<PolygonSet> contour_bands(const GridRef& grid, std::span<const doubl
         }
         flush(grid.cols() - 1);
     }
+    for (PolygonSet& band : bands) band = merge_tiles(band);
     return bands;
 }
 

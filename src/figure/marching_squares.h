@@ -32,9 +32,9 @@ struct Polyline {
 // The lines where z equals level, joined across cells.
 std::vector<Polyline> contour_lines(const GridRef& grid, double level);
 
-// Closed rings, each listed counter-clockwise; ring k runs from ring_ends[k-1] (or 0) up to
-// ring_ends[k]. The rings of one band tile it without overlapping, so a hole is simply an area
-// no ring covers.
+// Closed rings; ring k runs from ring_ends[k-1] (or 0) up to ring_ends[k]. Outlines run
+// counter-clockwise and holes clockwise: a point belongs to the set when the winding numbers of
+// the rings around it add up to one.
 struct PolygonSet {
     std::vector<XY> points;
     std::vector<size_t> ring_ends;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "figure/contour_levels.h"
@@ -37,15 +38,24 @@ double ring_area(const PolygonSet& s, size_t k) {
     return 0.5 * a;
 }
 
-bool ring_contains(const PolygonSet& s, size_t k, XY q) {
+// Winding number of ring k around q: +1 inside an outline, -1 inside a hole.
+int ring_winding(const PolygonSet& s, size_t k, XY q) {
     const size_t begin = k == 0 ? 0 : s.ring_ends[k - 1], end = s.ring_ends[k];
-    bool in = false;
+    int w = 0;
     for (size_t p = begin; p < end; ++p) {
         const XY& a = s.points[p];
         const XY& b = s.points[p + 1 == end ? begin : p + 1];
-        if ((a.y > q.y) != (b.y > q.y) && q.x < a.x + (q.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+        const double side = (b.x - a.x) * (q.y - a.y) - (q.x - a.x) * (b.y - a.y);
+        if (a.y <= q.y && b.y > q.y && side > 0) ++w;
+        if (a.y > q.y && b.y <= q.y && side < 0) --w;
     }
-    return in;
+    return w;
+}
+
+int band_winding(const PolygonSet& s, XY q) {
+    int w = 0;
+    for (size_t k = 0; k < s.ring_count(); ++k) w += ring_winding(s, k, q);
+    return w;
 }
 
 TEST(ContourLines, XTimesYHasTwoBranchesAtEveryInnerLevel) {
@@ -116,19 +126,24 @@ TEST(ContourBands, TileTheGridWithoutGapsOrOverlaps) {
         const auto levels = contour_levels(lo, hi, c.n);
         const auto bands = contour_bands(g.ref(), levels);
         double area = 0.0;
+        bool any_hole = false;
         for (const auto& b : bands)
             for (size_t k = 0; k < b.ring_count(); ++k) {
                 const double a = ring_area(b, k);
-                EXPECT_GE(a, -1e-12) << c.name;
+                any_hole = any_hole || a < 0.0;
                 area += a;
             }
         EXPECT_NEAR(area, 10.0 * 7.0, 1e-9) << c.name;
+        if (std::string(c.name) == "peak with ring bands") EXPECT_TRUE(any_hole);
         std::uniform_real_distribution<double> ux(-5, 5), uy(-4, 3);
         for (int s = 0; s < 200; ++s) {
             const XY q{ux(rng), uy(rng)};
             int covering = 0;
-            for (const auto& b : bands)
-                for (size_t k = 0; k < b.ring_count(); ++k) covering += ring_contains(b, k, q) ? 1 : 0;
+            for (const auto& b : bands) {
+                const int w = band_winding(b, q);
+                EXPECT_TRUE(w == 0 || w == 1) << c.name;
+                covering += w;
+            }
             EXPECT_EQ(covering, 1) << c.name << " at " << q.x << "," << q.y;
         }
     }
@@ -143,8 +158,7 @@ TEST(ContourBands, PointsOfALinearFieldLieInTheirOwnBand) {
             const double z = x + 2 * y;
             if (std::any_of(levels.begin(), levels.end(), [z](double l) { return std::abs(z - l) < 1e-9; })) continue;
             for (size_t b = 0; b < bands.size(); ++b) {
-                bool in = false;
-                for (size_t k = 0; k < bands[b].ring_count(); ++k) in = in || ring_contains(bands[b], k, {x, y});
+                const bool in = band_winding(bands[b], {x, y}) == 1;
                 EXPECT_EQ(in, z >= levels[b] && z <= levels[b + 1]) << x << "," << y << " band " << b;
             }
         }
