@@ -216,3 +216,15 @@ TEST(TextLayout, AlignmentAppliesToTheRotatedBox) {
         t->remove();
     }
 }
+
+TEST(LegendPlacement, FrameSizeMatchesTheReferenceForOneEntry) {
+    const auto ref = doubles(figure_reference()["style"].toObject()["measured"].toObject()["legend_frame"]
+                                 .toObject()["box_px_one_entry_label_a"]);
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.plot(std::vector<double>{0, 1}, std::vector<double>{0, 1}, labelled("a"));
+    Legend& legend = ax.legend(LegendOptions{});
+    lay_out(fig);
+    EXPECT_NEAR(legend.box().width(), ref[0], 1.5);
+    EXPECT_NEAR(legend.box().height(), ref[1], 1.5);
+}
