@@ -152,9 +152,13 @@ void Axes3D::draw(RenderContext& ctx) {
     layout(ctx);
     laid_out_ = true;
     for (auto& t : drawn_ticks_) t.clear();
+    // x and y take their texts and colours from the plain axis styles, z from its own.
     axis_style_[0].label = xaxis().label;
     axis_style_[1].label = yaxis().label;
+    axis_style_[0].color = xaxis().label_color;
+    axis_style_[1].color = yaxis().label_color;
     const Projection3D proj = projection();
+    draw_background(ctx);
     if (!axis_off()) draw_box_decorations(ctx, proj);
     // Equal z-orders: farther 3D artists first, flat overlay artists after them.
     struct Entry {
@@ -294,7 +298,7 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
         extent_of(l0);
         extent_of(l1);
         if (p) {
-            p->setPen(QPen(Qt::black, ctx.px(kAxisLineWidthPt)));
+            p->setPen(QPen(axis_style_[k].color, ctx.px(kAxisLineWidthPt)));
             p->drawLine(l0, l1);
         }
         // Outward: from the box along the outward axis, as it looks on the screen.
@@ -302,6 +306,7 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
         double reach = 0.0;
         TextProps tp;
         tp.font.size_pt = axis_style_[k].tick_label_size_pt;
+        tp.color = axis_style_[k].color.name().toStdString();
         tp.ha = "center";
         tp.va = "center";
         for (size_t i = 0; i < ticks[k].size(); ++i) {
@@ -338,6 +343,7 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
                 dir /= dl;
                 TextProps lp;
                 lp.font.size_pt = axis_style_[k].label_size_pt;
+                lp.color = axis_style_[k].color.name().toStdString();
                 lp.ha = "center";
                 lp.va = "center";
                 const QRectF size = ctx.text_size(axis_style_[k].label, lp.font);

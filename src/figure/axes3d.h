@@ -4,6 +4,7 @@
 // their grid lines, and the x, y and z axes with ticks, tick labels and axis labels, all hidden
 // at once by set_axis_off(true). Dragging rotates the view; reset_view() returns to the view last
 // set with view_init().
+#include <QColor>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
 
 struct Axis3DStyle {
     std::string label;
+    QColor color = Qt::black;  // line, ticks and texts
     double label_size_pt = 10.0;
     double tick_label_size_pt = 10.0;
     bool visible = true;
