@@ -115,9 +115,10 @@ double forward_step(double p, double lower, double upper) {
     return (p + h) - p;
 }
 
-// The sum of n peaks minus y. Its Jacobian is taken by forward differences, as the reference
-// fits do: an exact one sends the bounded fit crawling along narrow valleys of real spectra.
-// Each difference only re-evaluates the part of the peak that its parameter moves.
+// The sum of n peaks minus y. Its Jacobian is taken by forward differences: with the exact one
+// the bounded fit crawls along the narrow valleys of some real spectra (a silicon line as a
+// pseudo-Voigt spent all 60000 evaluations) that the differences cross in a few dozen. Each
+// difference only re-evaluates the part of the peak that its parameter moves.
 numerics::LeastSquaresProblem sum_of_peaks(std::span<const double> x, std::span<const double> y, std::size_t n,
                                            const PeakShapeInfo& shape, const StartAndBounds& bounds) {
     numerics::LeastSquaresProblem problem;
