@@ -5,6 +5,7 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <utility>
 
 namespace velorim::numerics {
 
@@ -32,11 +33,28 @@ Eigen::MatrixXd projection_weights(std::size_t window, int order) {
     return vander * pinv;
 }
 
-// Symmetric interior taps: out[i] = c0*y[i] + sum_k c_k*(y[i-k] + y[i+k]).
+// Symmetric interior taps: out[i] = c0*y[i] + sum_k c_k*(y[i-k] + y[i+k]). The usual half-widths
+// get a kernel with the tap count fixed at compile time, which unrolls and vectorises across i.
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
+#define VELORIM_SAVGOL_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELORIM_SAVGOL_CLONES
 #endif
-void convolve_symmetric(const double* y, double* out, std::size_t begin, std::size_t end, const double* taps, std::size_t half) {
+
+template <std::size_t Half>
+VELORIM_SAVGOL_CLONES void convolve_fixed(const double* __restrict y, double* __restrict out, std::size_t begin, std::size_t end,
+                                          const double* taps) {
+    double c[Half + 1];
+    for (std::size_t k = 0; k <= Half; ++k) c[k] = taps[k];
+    for (std::size_t i = begin; i < end; ++i) {
+        double acc = c[0] * y[i];
+        for (std::size_t k = 1; k <= Half; ++k) acc += c[k] * (y[i - k] + y[i + k]);
+        out[i] = acc;
+    }
+}
+
+VELORIM_SAVGOL_CLONES void convolve_blocked(const double* y, double* out, std::size_t begin, std::size_t end, const double* taps,
+                                            std::size_t half) {
     for (std::size_t block = begin; block < end; block += kBlock) {
         const std::size_t stop = std::min(end, block + kBlock);
         for (std::size_t i = block; i < stop; ++i) out[i] = taps[0] * y[i];
@@ -48,6 +66,15 @@ void convolve_symmetric(const double* y, double* out, std::size_t begin, std::si
         }
     }
 }
+
+template <std::size_t... Halves>
+void convolve_symmetric(const double* y, double* out, std::size_t begin, std::size_t end, const double* taps, std::size_t half,
+                        std::index_sequence<Halves...>) {
+    const bool fixed = ((half == Halves + 1 ? (convolve_fixed<Halves + 1>(y, out, begin, end, taps), true) : false) || ...);
+    if (!fixed) convolve_blocked(y, out, begin, end, taps, half);
+}
+
+constexpr std::size_t kFixedHalfWidths = 16;
 
 }  // namespace
 
@@ -69,7 +96,7 @@ std::vector<double> savgol_filter(std::span<const double> y, std::size_t window,
         taps[k] = 0.5 * (proj(static_cast<Eigen::Index>(half), static_cast<Eigen::Index>(half + k)) +
                          proj(static_cast<Eigen::Index>(half), static_cast<Eigen::Index>(half - k)));
     }
-    convolve_symmetric(y.data(), out.data(), half, n - half, taps.data(), half);
+    convolve_symmetric(y.data(), out.data(), half, n - half, taps.data(), half, std::make_index_sequence<kFixedHalfWidths>{});
     for (std::size_t p = 0; p < half; ++p) {
         double head = 0.0;
         double tail = 0.0;

@@ -30,7 +30,7 @@ def write(name, cases):
 
 def savgol_cases():
     cases = []
-    for label, n, w in (("noisy_quadratic", 40, 11), ("barely_fits", 12, 11), ("wide", 101, 21), ("smallest", 6, 5)):
+    for label, n, w in (("noisy_quadratic", 40, 11), ("barely_fits", 12, 11), ("wide", 101, 21), ("smallest", 6, 5), ("beyond_fixed_kernels", 200, 41)):
         t = np.arange(n)
         y = 0.02 * (t - n / 3) ** 2 + rng.normal(0, 1, n) + 50
         cases.append((f"{label} window={w} order=3", [("y", y), ("expected", savgol_filter(y, w, 3, mode="interp"))]))
