@@ -48,14 +48,6 @@ LegendObstacles obstacles_of(const Axes& axes) {
     return obs;
 }
 
-// Row height of an entry: the ink height of "lp" (ascender to descender, about one font size)
-// for the first line, as legends are laid out, plus the spacing of any further lines.
-double entry_height(RenderContext& ctx, const std::string& text, const FontSpec& spec) {
-    const QFontMetricsF fm(ctx.font(spec), ctx.device());
-    const double ink = fm.tightBoundingRect(QStringLiteral("lp")).height();
-    return ctx.text_size(text, spec).height() - fm.height() + ink;
-}
-
 }  // namespace
 
 int legend_location_code(const std::string& name) {
@@ -99,7 +91,7 @@ QSizeF Legend::measure(RenderContext& ctx) const {
     for (std::size_t i = 0; i < texts_.size(); ++i) {
         const QRectF t = ctx.text_size(texts_[i], spec);
         text_w = std::max(text_w, t.width());
-        h += std::max(entry_height(ctx, texts_[i], spec), kHandleHeight * f);
+        h += std::max(ctx.text_size(texts_[i], spec).height(), kHandleHeight * f);
         if (i > 0) h += kLabelSpacing * f;
     }
     const double w = 2.0 * kBorderPad * f + kHandleLength * f + kHandleTextPad * f + text_w;
@@ -150,7 +142,7 @@ void Legend::draw(RenderContext& ctx) {
     double y = box_.top() + kBorderPad * f;
     const double x_handle = box_.left() + kBorderPad * f;
     for (std::size_t i = 0; i < handles_.size(); ++i) {
-        const double row = std::max(entry_height(ctx, texts_[i], spec), kHandleHeight * f);
+        const double row = std::max(ctx.text_size(texts_[i], spec).height(), kHandleHeight * f);
         const double cy = y + 0.5 * row;
         const QRectF hbox(x_handle, cy - 0.5 * kHandleHeight * f, kHandleLength * f,
                           kHandleHeight * f);

@@ -34,6 +34,13 @@ QFont RenderContext::font(const FontSpec& spec) const {
     return f;
 }
 
+RenderContext::LineMetrics RenderContext::line_metrics(const FontSpec& spec,
+                                                     double line_spacing) const {
+    const QFontMetricsF fm(font(spec), device_);
+    const QRectF ink = fm.tightBoundingRect(QStringLiteral("lp"));
+    return {-ink.top(), ink.height(), std::max(0.0, line_spacing) * px(spec.size_pt)};
+}
+
 QRectF RenderContext::text_size(const std::string& text, const FontSpec& spec,
                                 double line_spacing) const {
     const QFont f = font(spec);
@@ -43,8 +50,8 @@ QRectF RenderContext::text_size(const std::string& text, const FontSpec& spec,
     for (const QString& line : lines) {
         w = std::max(w, fm.horizontalAdvance(line));
     }
-    const double h = fm.height() + (lines.size() - 1) * fm.height() * line_spacing;
-    return {0.0, 0.0, w, h};
+    const LineMetrics m = line_metrics(spec, line_spacing);
+    return {0.0, 0.0, w, m.height + (lines.size() - 1) * m.step};
 }
 
 void RenderContext::add_extent(const QRectF& r) {

@@ -34,6 +34,14 @@ public:
     Transform figure_to_device() const { return Transform::fraction_to_device(width_, height_); }
 
     QFont font(const FontSpec& spec) const;
+    // How lines of text stack: the first line is as tall as the ink of "lp" (ascender to
+    // descender, about one font size), each further line adds linespacing × font size.
+    struct LineMetrics {
+        double ascent;  // from the top of a line to its baseline
+        double height;  // of one line
+        double step;    // baseline to baseline
+    };
+    LineMetrics line_metrics(const FontSpec& spec, double line_spacing = 1.2) const;
     // Bounding box of (possibly multi-line) text at the origin, in device pixels.
     QRectF text_size(const std::string& text, const FontSpec& spec, double line_spacing = 1.2) const;
 

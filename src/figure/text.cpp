@@ -22,8 +22,9 @@ QPolygonF draw_text_at(RenderContext& ctx, QPointF anchor, const std::string& te
     const QFont font = ctx.font(props.font);
     const QFontMetricsF fm(font, ctx.device());
     const QStringList lines = QString::fromStdString(text).split('\n');
-    const double line_h = fm.height();
-    const double step = props.linespacing * ctx.px(props.font.size_pt);
+    const RenderContext::LineMetrics lm = ctx.line_metrics(props.font, props.linespacing);
+    const double line_h = lm.height;
+    const double step = lm.step;
     double width = 0.0;
     for (const QString& l : lines) width = std::max(width, fm.horizontalAdvance(l));
     const double height = line_h + (lines.size() - 1) * std::max(step, 0.0);
@@ -36,7 +37,7 @@ QPolygonF draw_text_at(RenderContext& ctx, QPointF anchor, const std::string& te
     if (props.va == "top") top = 0.0;
     else if (props.va == "center" || props.va == "center_baseline") top = -0.5 * height;
     else if (props.va == "bottom") top = -height;
-    else top = -(height - line_h) - fm.ascent();  // baseline of the last line on the anchor
+    else top = -(height - line_h) - lm.ascent;  // baseline of the last line on the anchor
     const QRectF block(left, top, width, height);
     const double pad = props.has_box ? props.box.pad * ctx.px(props.font.size_pt) : 0.0;
     const QRectF framed = block.adjusted(-pad, -pad, pad, pad);
@@ -88,7 +89,7 @@ QPolygonF draw_text_at(RenderContext& ctx, QPointF anchor, const std::string& te
         double x = left;
         if (props.ha == "center") x = left + 0.5 * (width - lw);
         else if (props.ha == "right") x = left + width - lw;
-        p->drawText(QPointF(x, top + fm.ascent() + i * step), lines[i]);
+        p->drawText(QPointF(x, top + lm.ascent + i * step), lines[i]);
     }
     p->restore();
     return outline;

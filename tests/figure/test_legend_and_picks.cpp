@@ -228,3 +228,22 @@ TEST(LegendPlacement, FrameSizeMatchesTheReferenceForOneEntry) {
     EXPECT_NEAR(legend.box().width(), ref[0], 1.5);
     EXPECT_NEAR(legend.box().height(), ref[1], 1.5);
 }
+
+TEST(TextLayout, BoxHeightsMatchTheReferenceTable) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    for (const auto& m : figure_reference()["style"].toObject()["text_bbox"].toObject()["measurements"].toArray()) {
+        const QJsonObject c = m.toObject();
+        TextProps tp;
+        tp.coords = Coords::AxesFraction;
+        tp.font.size_pt = c["fontsize_pt"].toDouble();
+        tp.has_box = true;
+        tp.box.pad = c["pad"].toDouble();
+        auto t = ax.text(0.5, 0.5, "Anotação", tp);
+        lay_out(fig);
+        // Within two pixels: the reference snaps text heights to whole pixels.
+        EXPECT_NEAR(t->outline().boundingRect().height(), doubles(c["box_px"])[1], 2.5)
+            << tp.font.size_pt << " " << tp.box.pad;
+        t->remove();
+    }
+}
