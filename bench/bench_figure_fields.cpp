@@ -1,5 +1,5 @@
-// Field, map and 3D figures with PNG export at 300 dpi: the same figures bench/peer_figure_fields.py
-// times with matplotlib (Agg).
+// Field, map and 3D figures with PNG export at 300 dpi (and the filled map as PDF): the same figures
+// bench/peer_figure_fields.py and group b11 of bench/peer/bench_peer.py time with matplotlib (Agg).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -79,6 +79,19 @@ void BM_ContourfColorbarPng300(benchmark::State& state) {
     }
 }
 
+// The vector export keeps the bands as polygons (outlines with holes).
+void BM_ContourfColorbarPdf(benchmark::State& state) {
+    for (auto _ : state) {
+        Figure fig;
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ContourfProps p;
+        p.n_levels = 50;
+        auto cf = contourf(ax, sin_cos_grid(), p);
+        add_colorbar(fig, ax, *cf);
+        save_figure(fig, out_path("contourf.pdf"), {300.0, true, 0.1});
+    }
+}
+
 void BM_ContourLabelledPng300(benchmark::State& state) {
     for (auto _ : state) {
         Figure fig;
@@ -155,6 +168,7 @@ void BM_QuiverPng300(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ContourfColorbarPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ContourfColorbarPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ContourLabelledPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Surface50FloorPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Surface50RotationRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
