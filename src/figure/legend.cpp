@@ -57,8 +57,12 @@ int legend_location_code(const std::string& name) {
 
 Legend::Legend(std::vector<Artist*> handles, std::vector<std::string> texts,
                const LegendOptions& opts)
-    : handles_(std::move(handles)), texts_(std::move(texts)), opts_(opts) {
-    texts_.resize(handles_.size());
+    : opts_(opts) {
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i] == nullptr) continue;
+        handles_.push_back(handles[i]);
+        texts_.push_back(i < texts.size() ? texts[i] : std::string());
+    }
     if (handles_.size() > kMaxEntries) {
         handles_.resize(kMaxEntries);
         texts_.resize(kMaxEntries);

@@ -122,6 +122,12 @@ TEST(LegendPlacement, NamedLocationsAndReplacement) {
         EXPECT_EQ(legend.chosen_location(), code);
         EXPECT_EQ(ax.get_legend(), &legend);  // one legend per axes
     }
+    // Given handles: missing texts become empty, surplus texts and null handles are dropped.
+    auto other = ax.plot(std::vector<double>{0, 1}, std::vector<double>{1, 0});
+    Legend& given = ax.legend({ax.artists().front().get(), nullptr, other.get()}, {"um"}, LegendOptions{});
+    EXPECT_EQ(given.texts(), (std::vector<std::string>{"um", ""}));
+    Legend& surplus = ax.legend({other.get()}, {"a", "b", "c"}, LegendOptions{});
+    EXPECT_EQ(surplus.texts(), std::vector<std::string>{"a"});
     EXPECT_EQ(legend_location_code("best"), 0);
     EXPECT_EQ(legend_location_code("center"), 10);
     EXPECT_EQ(legend_location_code("somewhere"), -1);
