@@ -54,7 +54,9 @@ private:
 
 bool paints_on_raster(const QPainter& painter) {
     const QPaintDevice* d = painter.device();
-    return d != nullptr && d->devType() == QInternal::Image && painter.paintEngine() != nullptr &&
+    // Scaled (high-density) images keep the polygons: their pixels are not the painter's units.
+    return d != nullptr && d->devType() == QInternal::Image && d->devicePixelRatio() == 1.0 &&
+           painter.paintEngine() != nullptr &&
            painter.paintEngine()->type() == QPaintEngine::Raster;
 }
 
