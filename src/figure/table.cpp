@@ -1,6 +1,5 @@
 #include "figure/table.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 
@@ -11,8 +10,8 @@
 namespace velorim::figure {
 
 namespace {
-constexpr double kCellPad = 0.5;        // horizontal padding per side, in font sizes
-constexpr double kRowHeight = 1.3;      // natural row height, in font heights
+constexpr double kCellPad = 0.4;        // horizontal padding per side, in font sizes
+constexpr double kRowHeight = 1.1;      // natural row height, in font sizes
 constexpr double kEdgeWidthPt = 0.8;
 }  // namespace
 
@@ -46,7 +45,6 @@ void Table::draw(RenderContext& ctx) {
     FontSpec bold = spec;
     bold.bold = true;
     const double f = ctx.px(props_.fontsize_pt);
-    const QFontMetricsF fm(ctx.font(bold), ctx.device());
     std::vector<double> widths(static_cast<std::size_t>(cols_), 0.0);
     for (const auto& row : cells_) {
         for (int c = 0; c < cols_; ++c) {
@@ -54,7 +52,7 @@ void Table::draw(RenderContext& ctx) {
             widths[c] = std::max(widths[c], t.width() + 2.0 * kCellPad * f);
         }
     }
-    const double row_h = fm.height() * kRowHeight * std::max(0.1, props_.row_scale);
+    const double row_h = f * kRowHeight * std::max(0.1, props_.row_scale);
     double total_w = 0.0;
     for (double w : widths) total_w += w;
     const double total_h = row_h * static_cast<double>(cells_.size());
