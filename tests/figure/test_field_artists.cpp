@@ -90,6 +90,34 @@ TEST(FilledContourSet, BandsAndColoursFollowTheReference) {
     }
 }
 
+TEST(FilledContourSet, PixelPaintingMatchesThePolygons) {
+    // Without smoothing the bands are painted pixel by pixel; smoothed, they are filled polygons.
+    const GridData g = sample_grid(40, -3, 3, [](double x, double y) { return std::sin(x) * std::cos(y); });
+    QImage images[2];
+    std::shared_ptr<FilledContourSet> sets[2];
+    for (int k = 0; k < 2; ++k) {
+        Figure fig(4, 3, 100);
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ContourfProps props;
+        props.n_levels = 10;
+        props.antialiased = k == 1;
+        sets[k] = contourf(ax, g, props);
+        images[k] = render_image(fig, 100.0);
+        const auto levels = sets[k]->levels();
+        const double step = levels[1] - levels[0];
+        if (k == 0) continue;
+        for (double x = -2.9; x < 3; x += 0.23)
+            for (double y = -2.9; y < 3; y += 0.19) {
+                const double z = std::sin(x) * std::cos(y);
+                double gap = INFINITY;
+                for (double l : levels) gap = std::min(gap, std::abs(z - l));
+                if (gap < 0.3 * step) continue;  // the two may differ by a pixel along band edges
+                const QPoint at = ax.project(x, y).toPoint();
+                EXPECT_EQ(images[0].pixel(at), images[1].pixel(at)) << x << "," << y;
+            }
+    }
+}
+
 TEST(Colorbar, GeometryAndTicksMatchTheReference) {
     const auto ref = testing::figure_reference()["colorbar"].toObject();
     const auto box_of = [](const QJsonValue& v) {
