@@ -12,7 +12,6 @@ public:
     BandedSpdMatrix(std::size_t n, std::size_t half_bandwidth);
 
     std::size_t size() const { return n_; }
-    std::size_t half_bandwidth() const { return b_; }
     // Element (i, j) of the lower band, i - b <= j <= i.
     double& at(std::size_t i, std::size_t j) { return data_[i * (b_ + 1) + (i - j)]; }
     double at(std::size_t i, std::size_t j) const { return data_[i * (b_ + 1) + (i - j)]; }

@@ -18,7 +18,6 @@ public:
         ++size_;
     }
     void pop_back() { --size_; }
-    std::size_t size() const { return size_; }
 
     // Reads the values in order, releasing every block once it has been read.
     template <typename Visit>

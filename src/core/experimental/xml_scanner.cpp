@@ -203,11 +203,4 @@ std::string XmlScanner::attribute(std::string_view local_name) const {
     return out;
 }
 
-bool XmlScanner::has_attribute(std::string_view local_name) const {
-    for (const auto& a : attributes_) {
-        if (a.name == local_name) return true;
-    }
-    return false;
-}
-
 }  // namespace velorim::experimental

@@ -20,7 +20,6 @@ public:
     std::string_view name() const { return name_; }
     // Decoded value of an attribute of the element just started, by local name; empty if absent.
     std::string attribute(std::string_view local_name) const;
-    bool has_attribute(std::string_view local_name) const;
     // Decoded character data of a Text event.
     const std::string& text() const { return text_; }
 
