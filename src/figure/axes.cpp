@@ -564,8 +564,8 @@ void Axes::draw_y_axis(RenderContext& ctx, const TickSet& ticks) {
         TextProps tp;
         tp.font.size_pt = s.label_font_pt;
         tp.ha = "center";
-        tp.va = "bottom";
-        tp.rotation_deg = right ? -90.0 : 90.0;
+        tp.va = right ? "top" : "bottom";  // reads upwards on both sides
+        tp.rotation_deg = 90.0;
         tp.rotation_mode = "anchor";
         tp.color = to_hex(s.axis_label_color);
         draw_text_at(ctx, QPointF(reach + dir * ctx.px(kLabelPadPt), b.center().y()), s.label, tp);
