@@ -36,6 +36,13 @@ bool all_finite(const double* values, int count) {
     return true;
 }
 
+// Finite residuals whose sum of squares also stays finite: a cost that overflows cannot be reduced.
+bool finite_cost(const double* values, int count) {
+    double sum = 0.0;
+    for (int i = 0; i < count; ++i) sum += values[i] * values[i];
+    return std::isfinite(sum);
+}
+
 // Returns false when the budget is spent.
 bool evaluate(LmContext& ctx, int n, const double* x, double* fvec, int m) {
     if (ctx.evaluations >= ctx.budget) {
@@ -54,7 +61,7 @@ int lmdif_callback(void* p, int m, int n, const double* x, double* fvec, int ifl
     // A trial step that leaves the finite range is rejected by MINPACK itself; a start or a
     // Jacobian that does cannot be repaired.
     const bool first = ctx.evaluations == 1;
-    if ((first || iflag == 2) && !all_finite(fvec, m)) {
+    if ((first && !finite_cost(fvec, m)) || (iflag == 2 && !all_finite(fvec, m))) {
         ctx.non_finite = true;
         return -1;
     }
@@ -82,7 +89,7 @@ int lmder_callback(void* p, int m, int n, const double* x, double* fvec, double*
     auto& ctx = *static_cast<LmContext*>(p);
     if (iflag == 1) {
         if (!evaluate(ctx, n, x, fvec, m)) return -1;
-        if (ctx.evaluations == 1 && !all_finite(fvec, m)) {
+        if (ctx.evaluations == 1 && !finite_cost(fvec, m)) {
             ctx.non_finite = true;
             return -1;
         }

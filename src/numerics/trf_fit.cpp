@@ -33,6 +33,7 @@ constexpr double kSubproblemTolerance = 0.01;
 const char* const kMsgInfeasible = "O ponto de partida está fora dos limites.";
 const char* const kMsgBadBounds = "Cada limite inferior deve ser menor que o limite superior correspondente.";
 const char* const kMsgStartNotFinite = "Os resíduos não são finitos no ponto de partida.";
+const char* const kMsgStartOverflow = "A soma dos quadrados dos resíduos excede o alcance numérico no ponto de partida.";
 const char* const kMsgBudget = "O ajuste não convergiu dentro do limite de avaliações do modelo.";
 const char* const kMsgJacobianNotFinite = "O jacobiano do modelo não é finito.";
 const char* const kMsgGtol = "Convergiu: gradiente abaixo da tolerância.";
@@ -492,6 +493,7 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
     Vec f;
     solver.residuals(x, f);
     if (!all_finite(f)) throw Error(kMsgStartNotFinite);
+    if (!std::isfinite(f.squaredNorm())) throw Error(kMsgStartOverflow);
     const int max_nfev = options.max_evaluations > 0 ? options.max_evaluations : 100 * static_cast<int>(n);
     int nfev = 1;
     int njev = 1;

@@ -73,7 +73,12 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
         } catch (const Error&) {
             continue;
         }
-        if (!fit.success) continue;
+        // Starts that run out of evaluations also spend the budget: on data that no start can
+        // fit, the search must still end in bounded time.
+        if (!fit.success) {
+            if (clock() - started > limits.time_budget_s) break;
+            continue;
+        }
         func.eval(x, fit.params, model);
         const double r2 = numerics::r_squared(y, model);
         if (r2 > best.r2) {

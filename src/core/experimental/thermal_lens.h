@@ -28,7 +28,7 @@ struct ThermalLensFit {
 const DerivedValue* find_derived(const DerivedMap& extra, std::string_view key);
 
 // When the search ends: a best R² above stop_r2, or more than time_budget_s seconds of `clock`
-// (checked after each successful start).
+// (checked after each start that converged or ran out of evaluations).
 struct MultiStartLimits {
     double stop_r2 = 0.9985;
     double time_budget_s = 2.0;
