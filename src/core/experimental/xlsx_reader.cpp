@@ -21,8 +21,10 @@ namespace velorim::experimental {
 
 namespace {
 
-// Uncompressed size read from any one part; guards against zip bombs.
+// Uncompressed sizes read from one part; they guard against zip bombs. Worksheets and shared
+// strings are streamed; the workbook, relationships and styles become a tree, so they get less.
 constexpr std::uint64_t kMaxPartBytes = 128ull << 20;
+constexpr std::uint64_t kMaxTreePartBytes = 16ull << 20;
 constexpr std::uint32_t kMaxColumns = 16384;
 constexpr std::uint32_t kMaxRows = 1u << 20;
 
@@ -50,14 +52,14 @@ public:
     bool has(const std::string& name) const { return zip_name_locate(archive_.get(), name.c_str(), 0) >= 0; }
 
     // The part's bytes, or nothing when the part is absent.
-    std::optional<std::string> read(const std::string& name) const {
+    std::optional<std::string> read(const std::string& name, std::uint64_t limit) const {
         const zip_int64_t index = zip_name_locate(archive_.get(), name.c_str(), 0);
         if (index < 0) return std::nullopt;
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(archive_.get(), static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-            st.size > kMaxPartBytes) {
-            throw too_large(name);
+            st.size > limit) {
+            throw too_large(name, limit);
         }
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
             zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), &zip_fclose);
@@ -68,15 +70,15 @@ public:
             const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
             if (got < 0) throw Error("A planilha está corrompida (parte \"" + name + "\" ilegível).");
             if (got == 0) break;
-            if (bytes.size() + static_cast<std::uint64_t>(got) > kMaxPartBytes) throw too_large(name);
+            if (bytes.size() + static_cast<std::uint64_t>(got) > limit) throw too_large(name, limit);
             bytes.append(buffer, static_cast<std::size_t>(got));
         }
         return bytes;
     }
 
 private:
-    static Error too_large(const std::string& name) {
-        return Error("A planilha é grande demais: a parte \"" + name + "\" passa de " + std::to_string(kMaxPartBytes >> 20) +
+    static Error too_large(const std::string& name, std::uint64_t limit) {
+        return Error("A planilha é grande demais: a parte \"" + name + "\" passa de " + std::to_string(limit >> 20) +
                      " MB descompactada.");
     }
     ZipPtr archive_;
@@ -128,7 +130,7 @@ struct Relationship {
 
 std::vector<Relationship> read_relationships(const XlsxArchive& zip, const std::string& source_part) {
     const std::string rels_part = rels_of(source_part);
-    auto bytes = zip.read(rels_part);
+    auto bytes = zip.read(rels_part, kMaxTreePartBytes);
     if (!bytes) return {};
     pugi::xml_document doc;
     load_xml(doc, *bytes, rels_part);
@@ -153,29 +155,37 @@ std::string find_workbook(const XlsxArchive& zip) {
     throw Error("O arquivo não é uma planilha .xlsx válida (pasta de trabalho ausente).");
 }
 
-std::string text_of_string_item(const pugi::xml_node& item) {
-    // Plain <t>, or rich-text runs <r><t>; phonetic hints (<rPh>) are not part of the value.
-    std::string text;
-    for (pugi::xml_node child = item.first_child(); child; child = child.next_sibling()) {
-        if (has_local_name(child, "t")) {
-            text += child.text().get();
-        } else if (has_local_name(child, "r")) {
-            text += child_named(child, "t").text().get();
-        }
-    }
-    return text;
-}
-
-// Shared strings are kept only as what they parse to.
+// Shared strings are kept only as what they parse to; the part is streamed like a worksheet.
 std::vector<std::optional<double>> read_shared_numbers(const XlsxArchive& zip, const std::string& part) {
-    auto bytes = zip.read(part);
+    const auto bytes = zip.read(part, kMaxPartBytes);
     if (!bytes) return {};
-    pugi::xml_document doc;
-    load_xml(doc, *bytes, part);
     std::vector<std::optional<double>> numbers;
-    const pugi::xml_node sst = child_named(doc, "sst");
-    for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling()) {
-        if (has_local_name(si, "si")) numbers.push_back(parse_cell_number(text_of_string_item(si)));
+    XmlScanner scan(*bytes, part);
+    bool in_item = false;
+    bool in_phonetic = false;
+    bool in_text = false;
+    std::string text;
+    for (auto event = scan.next(); event != XmlScanner::Event::EndOfDocument; event = scan.next()) {
+        const std::string_view name = scan.name();
+        if (event == XmlScanner::Event::StartElement) {
+            if (name == "si") {
+                in_item = true;
+                text.clear();
+            } else if (in_item && name == "rPh") {
+                in_phonetic = true;
+            } else if (in_item && !in_phonetic && name == "t") {
+                in_text = true;
+            }
+        } else if (event == XmlScanner::Event::Text) {
+            if (in_text) text += scan.text();
+        } else if (name == "t") {
+            in_text = false;
+        } else if (name == "rPh") {
+            in_phonetic = false;
+        } else if (name == "si") {
+            in_item = false;
+            numbers.push_back(parse_cell_number(text));
+        }
     }
     return numbers;
 }
@@ -318,7 +328,7 @@ void read_sheet_cells(std::string_view xml, const std::string& part, const Sheet
 DataTable read_xlsx_table(const std::string& path) {
     const XlsxArchive zip(path);
     const std::string workbook_part = find_workbook(zip);
-    auto workbook_bytes = zip.read(workbook_part);
+    auto workbook_bytes = zip.read(workbook_part, kMaxTreePartBytes);
     pugi::xml_document workbook;
     load_xml(workbook, *workbook_bytes, workbook_part);
 
@@ -341,9 +351,9 @@ DataTable read_xlsx_table(const std::string& path) {
     }
     const auto shared = read_shared_numbers(zip, shared_part);
     std::vector<bool> date_styles;
-    if (const auto styles = zip.read(styles_part)) date_styles = read_date_styles(*styles);
+    if (const auto styles = zip.read(styles_part, kMaxTreePartBytes)) date_styles = read_date_styles(*styles);
 
-    const auto sheet_bytes = zip.read(sheet_part);
+    const auto sheet_bytes = zip.read(sheet_part, kMaxPartBytes);
     SheetCells cells;
     read_sheet_cells(*sheet_bytes, sheet_part, SheetContext{shared, date_styles}, cells);
     return cells.build_table();
