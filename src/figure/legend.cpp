@@ -88,14 +88,14 @@ void Legend::forget(const Artist* artist) {
 
 QSizeF Legend::measure(RenderContext& ctx) const {
     const double f = ctx.px(opts_.fontsize_pt);
-    FontSpec spec;
-    spec.size_pt = opts_.fontsize_pt;
+    FontSpec style;
+    style.size_pt = opts_.fontsize_pt;
     double text_w = 0.0;
     double h = 2.0 * kBorderPad * f;
     for (std::size_t i = 0; i < texts_.size(); ++i) {
-        const QRectF t = ctx.text_size(texts_[i], spec);
+        const QRectF t = ctx.text_size(texts_[i], style);
         text_w = std::max(text_w, t.width());
-        h += std::max(ctx.text_size(texts_[i], spec).height(), kHandleHeight * f);
+        h += std::max(ctx.text_size(texts_[i], style).height(), kHandleHeight * f);
         if (i > 0) h += kLabelSpacing * f;
     }
     const double w = 2.0 * kBorderPad * f + kHandleLength * f + kHandleTextPad * f + text_w;
@@ -137,16 +137,16 @@ void Legend::draw(RenderContext& ctx) {
         p->setPen(QPen(with_alpha(opts_.edgecolor, frame_alpha), lw));
         p->drawPath(frame);
     }
-    FontSpec spec;
-    spec.size_pt = opts_.fontsize_pt;
+    FontSpec style;
+    style.size_pt = opts_.fontsize_pt;
     TextProps tp;
-    tp.font = spec;
+    tp.font = style;
     tp.va = "center";
     tp.color = to_hex(opts_.text_color);
     double y = box_.top() + kBorderPad * f;
     const double x_handle = box_.left() + kBorderPad * f;
     for (std::size_t i = 0; i < handles_.size(); ++i) {
-        const double row = std::max(ctx.text_size(texts_[i], spec).height(), kHandleHeight * f);
+        const double row = std::max(ctx.text_size(texts_[i], style).height(), kHandleHeight * f);
         const double cy = y + 0.5 * row;
         const QRectF hbox(x_handle, cy - 0.5 * kHandleHeight * f, kHandleLength * f,
                           kHandleHeight * f);

@@ -18,13 +18,13 @@ RenderContext::RenderContext(QPainter* painter, QPaintDevice* metrics_device, do
                              double width_px, double height_px)
     : painter_(painter), device_(metrics_device), dpi_(dpi), width_(width_px), height_(height_px) {}
 
-QFont RenderContext::font(const FontSpec& spec) const {
-    const bool mono = spec.family == "monospace" || spec.family == "mono" ||
-                      spec.family == kMonoFamily;
+QFont RenderContext::font(const FontSpec& face) const {
+    const bool mono = face.family == "monospace" || face.family == "mono" ||
+                      face.family == kMonoFamily;
     QFont f(mono ? kMonoFamily : kSansFamily);
     f.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
-    f.setBold(spec.bold);
-    double size_px = std::clamp(px(spec.size_pt), 0.5, kMaxFontPx);
+    f.setBold(face.bold);
+    double size_px = std::clamp(px(face.size_pt), 0.5, kMaxFontPx);
     if (!std::isfinite(size_px)) {
         size_px = px(10.0);
     }
@@ -34,23 +34,23 @@ QFont RenderContext::font(const FontSpec& spec) const {
     return f;
 }
 
-RenderContext::LineMetrics RenderContext::line_metrics(const FontSpec& spec,
+RenderContext::LineMetrics RenderContext::line_metrics(const FontSpec& face,
                                                      double line_spacing) const {
-    const QFontMetricsF fm(font(spec), device_);
+    const QFontMetricsF fm(font(face), device_);
     const QRectF ink = fm.tightBoundingRect(QStringLiteral("lp"));
-    return {-ink.top(), ink.height(), std::max(0.0, line_spacing) * px(spec.size_pt)};
+    return {-ink.top(), ink.height(), std::max(0.0, line_spacing) * px(face.size_pt)};
 }
 
-QRectF RenderContext::text_size(const std::string& text, const FontSpec& spec,
+QRectF RenderContext::text_size(const std::string& text, const FontSpec& face,
                                 double line_spacing) const {
-    const QFont f = font(spec);
+    const QFont f = font(face);
     const QFontMetricsF fm(f, device_);
     const QStringList lines = QString::fromStdString(text).split('\n');
     double w = 0.0;
     for (const QString& line : lines) {
         w = std::max(w, fm.horizontalAdvance(line));
     }
-    const LineMetrics m = line_metrics(spec, line_spacing);
+    const LineMetrics m = line_metrics(face, line_spacing);
     return {0.0, 0.0, w, m.height + (lines.size() - 1) * m.step};
 }
 

@@ -33,7 +33,7 @@ public:
     double px(double points) const { return points * dpi_ / 72.0; }
     Transform figure_to_device() const { return Transform::fraction_to_device(width_, height_); }
 
-    QFont font(const FontSpec& spec) const;
+    QFont font(const FontSpec& face) const;
     // How lines of text stack: the first line is as tall as the ink of "lp" (ascender to
     // descender, about one font size), each further line adds linespacing × font size.
     struct LineMetrics {
@@ -41,9 +41,9 @@ public:
         double height;  // of one line
         double step;    // baseline to baseline
     };
-    LineMetrics line_metrics(const FontSpec& spec, double line_spacing = 1.2) const;
+    LineMetrics line_metrics(const FontSpec& face, double line_spacing = 1.2) const;
     // Bounding box of (possibly multi-line) text at the origin, in device pixels.
-    QRectF text_size(const std::string& text, const FontSpec& spec, double line_spacing = 1.2) const;
+    QRectF text_size(const std::string& text, const FontSpec& face, double line_spacing = 1.2) const;
 
     // Extents of everything drawn, for the tight bounding box.
     void add_extent(const QRectF& r);

@@ -40,15 +40,15 @@ TableCell& Table::cell(int row, int col) {
 void Table::draw(RenderContext& ctx) {
     set_last_extent({});
     if (axes() == nullptr || cells_.empty() || cols_ == 0) return;
-    FontSpec spec;
-    spec.size_pt = props_.fontsize_pt;
-    FontSpec bold = spec;
+    FontSpec style;
+    style.size_pt = props_.fontsize_pt;
+    FontSpec bold = style;
     bold.bold = true;
     const double f = ctx.px(props_.fontsize_pt);
     std::vector<double> widths(static_cast<std::size_t>(cols_), 0.0);
     for (const auto& row : cells_) {
         for (int c = 0; c < cols_; ++c) {
-            const QRectF t = ctx.text_size(row[c].text, row[c].bold ? bold : spec);
+            const QRectF t = ctx.text_size(row[c].text, row[c].bold ? bold : style);
             widths[c] = std::max(widths[c], t.width() + 2.0 * kCellPad * f);
         }
     }
@@ -74,7 +74,7 @@ void Table::draw(RenderContext& ctx) {
             p->setPen(QPen(with_alpha(cell.edge, alpha()), ctx.px(kEdgeWidthPt)));
             p->drawRect(r);
             TextProps tp;
-            tp.font = cell.bold ? bold : spec;
+            tp.font = cell.bold ? bold : style;
             tp.color = to_hex(cell.text_color);
             tp.va = "center";
             tp.ha = props_.align;
