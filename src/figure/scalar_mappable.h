@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figure/colormap.h"
+#include "figure/grid_data.h"
 
 namespace velorim::figure {
 
@@ -27,16 +28,6 @@ public:
 private:
     const Colormap* cmap_;
     SharedNormalize norm_;
-};
-
-// A row-major grid of samples at (x[j], y[i]); rows = y.size(), cols = x.size().
-struct GridData {
-    std::vector<double> x;
-    std::vector<double> y;
-    std::vector<double> z;
-
-    size_t rows() const { return y.size(); }
-    size_t cols() const { return x.size(); }
 };
 
 }  // namespace velorim::figure
