@@ -231,7 +231,7 @@ TEST(Gallery, DarkThemeOpenFrameAndLegendStyles) {
         LineProps a;
         a.label = "dados";
         a.color = "#2980b9";
-        a.marker = "o";
+        a.marker.push_back('o');
         a.markevery = 20;
         ax->plot(x, map(x, [](double v) { return std::sin(v); }), a);
         LineProps b;
