@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "figure/colors.h"
+#include "numerics/error.h"
 
 namespace velorim::figure {
 namespace {
@@ -49,6 +50,12 @@ void trim(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z
 Line3D::Line3D(std::vector<double> x, std::vector<double> y, std::vector<double> z, const LineProps& props,
                QColor color)
     : x_(std::move(x)), y_(std::move(y)), z_(std::move(z)), props_(props), color_(color) {
+    // The same styles and checks as plain lines.
+    if (!is_known_linestyle(props_.linestyle))
+        throw velorim::Error("Estilo de linha inválido: \"" + props_.linestyle + "\"");
+    if (!is_known_marker(props_.marker)) throw velorim::Error("Marcador inválido: \"" + props_.marker + "\"");
+    if (props_.linestyle == "None" || props_.linestyle == "none" || props_.linestyle == " ") props_.linestyle.clear();
+    if (props_.marker == "None" || props_.marker == "none") props_.marker.clear();
     trim(x_, y_, z_);
     set_alpha(props.alpha);
     set_zorder(props.zorder);
@@ -120,6 +127,8 @@ void Line3D::draw_legend_handle(RenderContext& ctx, const QRectF& box) const {
 
 Scatter3D::Scatter3D(std::vector<double> x, std::vector<double> y, std::vector<double> z, const ScatterProps& props)
     : x_(std::move(x)), y_(std::move(y)), z_(std::move(z)), props_(props), color_(parse_color(props.color)) {
+    if (!is_known_marker(props_.marker) || props_.marker.empty())
+        throw velorim::Error("Marcador inválido: \"" + props_.marker + "\"");
     trim(x_, y_, z_);
     set_alpha(props.alpha);
     set_zorder(props.zorder);

@@ -10,6 +10,7 @@
 #include "figure/polar_axes.h"
 #include "figure/surface3d.h"
 #include "figure_reference.h"
+#include "numerics/error.h"
 #include "fields_samples.h"
 
 namespace velorim::figure {
@@ -126,6 +127,23 @@ TEST(Axes3D, AnyViewRendersWithoutFailing) {
             ax.view_init(elev, azim);
             EXPECT_NO_THROW(render_image(fig, 40.0)) << elev << " " << azim;
         }
+}
+
+TEST(Axes3D, UnknownStylesAreClearErrors) {
+    Figure fig;
+    auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
+    LineProps bad_marker;
+    bad_marker.marker = "?";
+    EXPECT_THROW(plot3d(ax, {0, 1}, {0, 1}, {0, 1}, bad_marker), velorim::Error);
+    LineProps bad_style;
+    bad_style.linestyle = "~";
+    EXPECT_THROW(plot3d(ax, {0, 1}, {0, 1}, {0, 1}, bad_style), velorim::Error);
+    ScatterProps bad_colour;
+    bad_colour.color = "azulado";
+    EXPECT_THROW(scatter3d(ax, {0}, {0}, {0}, bad_colour), velorim::Error);
+    SurfaceProps bad_map;
+    bad_map.cmap = "arco-iris";
+    EXPECT_THROW(plot_surface(ax, sample_grid(3, 0, 1, [](double, double) { return 0.0; }), bad_map), velorim::Error);
 }
 
 TEST(PolarAxes, AnglesRadiusAndTicksFollowTheReference) {
