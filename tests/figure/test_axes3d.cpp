@@ -129,6 +129,25 @@ TEST(Axes3D, AnyViewRendersWithoutFailing) {
         }
 }
 
+TEST(Axes3D, SurfaceAndFloorShareOneNormalisation) {
+    Figure fig;
+    auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
+    const auto g = sample_grid(40, -2, 2, [](double x, double y) { return x * x + y; });
+    const auto norm = std::make_shared<Normalize>();
+    SurfaceProps sp;
+    sp.norm = norm;
+    auto surf = plot_surface(ax, g, sp);
+    FlatContourProps fp;
+    fp.norm = norm;
+    fp.n_levels = 15;
+    auto floor = contourf_on_plane(ax, g, -5.0, fp);
+    // The surface set the bounds from its data; the floor's own levels did not move them.
+    EXPECT_NEAR(norm->vmin(), -2.0, 0.01);
+    EXPECT_DOUBLE_EQ(norm->vmax(), 6.0);
+    EXPECT_EQ(surf->color_of(1.5), floor->color_of(1.5));
+    EXPECT_NE(floor->boundaries().front(), norm->vmin());
+}
+
 TEST(Axes3D, UnknownStylesAreClearErrors) {
     Figure fig;
     auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
