@@ -149,6 +149,35 @@ TEST(ContourBands, TileTheGridWithoutGapsOrOverlaps) {
     }
 }
 
+TEST(ContourBands, RandomAndTiedGridsStillTile) {
+    // Noise makes saddles everywhere; small integers put corners and whole cells exactly on levels.
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> noise(0.0, 1.0);
+    std::uniform_int_distribution<int> small(0, 3);
+    const struct {
+        const char* name;
+        bool integers;
+        std::vector<double> levels;
+    } cases[] = {{"noise", false, {0.0, 0.25, 0.5, 0.75, 1.0}}, {"ties", true, {0.0, 1.0, 2.0, 3.0}}};
+    for (const auto& c : cases) {
+        auto g = sample(31, 23, 0, 30, 0, 22, [&](double, double) {
+            return c.integers ? static_cast<double>(small(rng)) : noise(rng);
+        });
+        const auto bands = contour_bands(g.ref(), c.levels);
+        double area = 0.0;
+        for (const auto& b : bands)
+            for (size_t k = 0; k < b.ring_count(); ++k) area += ring_area(b, k);
+        EXPECT_NEAR(area, 30.0 * 22.0, 1e-9) << c.name;
+        std::uniform_real_distribution<double> ux(0, 30), uy(0, 22);
+        for (int s = 0; s < 300; ++s) {
+            const XY q{ux(rng), uy(rng)};
+            int covering = 0;
+            for (const auto& b : bands) covering += band_winding(b, q);
+            EXPECT_EQ(covering, 1) << c.name << " at " << q.x << "," << q.y;
+        }
+    }
+}
+
 TEST(ContourBands, PointsOfALinearFieldLieInTheirOwnBand) {
     const auto g = sample(9, 7, 0, 4, 0, 3, [](double x, double y) { return x + 2 * y; });
     const std::vector<double> levels{0, 1.5, 3, 4.5, 6, 7.5, 10};
