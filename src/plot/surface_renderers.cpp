@@ -32,13 +32,16 @@ std::string text_or(const expr::ParameterMap& params, const std::string& name, c
 // One black arrow along the floor from `from` to `to`, its head at `to` and its name beyond.
 void draw_axis_arrow(figure::Axes3D& ax, std::array<double, 3> from, std::array<double, 3> to,
                      std::array<double, 3> label_at, const std::string& label) {
-    figure::LineProps shaft;
-    shaft.color = "black";
-    shaft.linewidth_pt = kAxisArrowWidth;
-    shaft.zorder = kAxisItemZorder;
-    figure::plot3d(ax, {from[0], to[0]}, {from[1], to[1]}, {from[2], to[2]}, shaft);
-    figure::LineProps head = shaft;
-    head.linestyle = "";
+    const auto black = [] {
+        figure::LineProps props;
+        props.color = "black";
+        props.linewidth_pt = kAxisArrowWidth;
+        props.zorder = kAxisItemZorder;
+        return props;
+    };
+    figure::plot3d(ax, {from[0], to[0]}, {from[1], to[1]}, {from[2], to[2]}, black());
+    figure::LineProps head = black();
+    head.linestyle.clear();  // markers only
     head.marker = kAxisArrowHead;
     head.markersize_pt = kAxisArrowHeadPt;
     figure::plot3d(ax, {to[0]}, {to[1]}, {to[2]}, head);

@@ -135,8 +135,12 @@ TEST(DelaunayInterpolation, AwkwardButValidPointSetsStillReproduceAPlane) {
         const auto where = tri.locate(qx, qy);
         const auto values = tri.interpolate(where, z, std::nan(""));
         for (std::size_t k = 0; k < qx.size(); ++k) {
-            if (c.covers_queries) EXPECT_TRUE(where[k].inside) << c.what << " query " << k;
-            if (where[k].inside) EXPECT_NEAR(values[k], plane(qx[k], qy[k]), 1e-9) << c.what << " query " << k;
+            if (c.covers_queries) {
+                EXPECT_TRUE(where[k].inside) << c.what << " query " << k;
+            }
+            if (where[k].inside) {
+                EXPECT_NEAR(values[k], plane(qx[k], qy[k]), 1e-9) << c.what << " query " << k;
+            }
         }
     }
 }

@@ -52,7 +52,9 @@ TEST_F(FieldFixture, RotationFieldHasArrowsOfOneLengthColouredByDistance) {
     const std::size_t origin = 4 * 9 + 4;
     EXPECT_EQ(len[origin], 0.0);
     for (std::size_t i = 0; i < len.size(); ++i)
-        if (i != origin) EXPECT_NEAR(len[i], len[0], 1e-9 * len[0]) << i;
+        if (i != origin) {
+            EXPECT_NEAR(len[i], len[0], 1e-9 * len[0]) << i;
+        }
     // (1, 0) and (0, −1) lie at one distance, (2, 2) farther.
     const std::size_t at_1_0 = 4 * 9 + 6, at_0_m1 = 2 * 9 + 4, at_2_2 = 8 * 9 + 8;
     EXPECT_EQ(q->arrow_color(at_1_0), q->arrow_color(at_0_m1));
