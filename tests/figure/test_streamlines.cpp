@@ -70,6 +70,15 @@ TEST(Streamlines, BadFieldsDoNotCrashOrHang) {
     EXPECT_FALSE(lines_of(sink, 3.0).empty());
     const std::vector<double> one{0.0};
     EXPECT_TRUE(compute_streamlines(one, one, one, one, {}, {}).empty());
+    // A noisy field turns at every cell; the lines must still end, inside the domain.
+    unsigned state = 5;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<double>((state >> 8) % 2001) / 1000.0 - 1.0;
+    };
+    const auto noisy = sample(30, -1, 1, [&](double, double) { return std::pair{next(), next()}; });
+    for (const auto& l : lines_of(noisy, 2.0))
+        for (const XY& p : l.points) EXPECT_TRUE(std::abs(p.x) <= 1.0 + 1e-12 && std::abs(p.y) <= 1.0 + 1e-12);
 }
 
 TEST(Streamlines, DensityBoundsHowManyLinesCrossTheDomain) {
