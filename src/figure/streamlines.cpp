@@ -12,6 +12,8 @@ constexpr double kCellsPerDensity = 30.0;
 // Steps below this size (in domain fractions) mean the integration cannot make progress.
 constexpr double kMinStep = 1e-7;
 constexpr int kMaxStepsPerDirection = 20000;
+// A line that takes this many steps without leaving its cell is winding into a point.
+constexpr int kMaxStepsInOneCell = 100;
 
 class Field {
 public:
@@ -104,7 +106,9 @@ HalfLine integrate(const Field& field, Occupancy& occ, double gx, double gy, dou
     const double max_step = std::min(0.1, 1.0 / static_cast<double>(occ.size()));
     double ds = max_step;
     size_t current = occ.cell(gx, gy);
+    int steps_here = 0;
     for (int steps = 0; steps < kMaxStepsPerDirection && half.length < opt.max_length; ++steps) {
+        if (++steps_here > kMaxStepsInOneCell) break;
         const auto k1 = field.direction(gx, gy);
         if (!k1) break;
         const double ex = gx + sign * ds * k1->x * scale_x, ey = gy + sign * ds * k1->y * scale_y;
@@ -144,6 +148,7 @@ HalfLine integrate(const Field& field, Occupancy& occ, double gx, double gy, dou
             occ.take(c, line);
             taken.push_back(c);
             current = c;
+            steps_here = 0;
         }
         half.length += ds * std::hypot(hx, hy);
         gx = nx;
