@@ -42,7 +42,7 @@ void draw_axis_arrow(figure::Axes3D& ax, std::array<double, 3> from, std::array<
     figure::plot3d(ax, {from[0], to[0]}, {from[1], to[1]}, {from[2], to[2]}, black());
     figure::LineProps head = black();
     head.linestyle.clear();  // markers only
-    head.marker = kAxisArrowHead;
+    head.marker = std::string(kAxisArrowHead);  // a temporary: GCC 12 warns falsely on the literal
     head.markersize_pt = kAxisArrowHeadPt;
     figure::plot3d(ax, {to[0]}, {to[1]}, {to[2]}, head);
     figure::TextProps text;
