@@ -1,12 +1,14 @@
 #include "ui/menu_ui.h"
 
 #include "ui/appearance.h"
+#include "ui/plot_ui.h"
 
 #include <QFont>
 #include <QGridLayout>
 #include <QIcon>
 #include <QImageReader>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -59,6 +61,10 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
     const QIcon icon(icon_path());
     if (!icon.isNull()) setWindowIcon(icon);
+    make_workspace = [](MainMenu* window, const QString& mode) -> QWidget* { return new PlotUI(window, mode); };
+    show_fatal_error = [this](const QString& title, const QString& text) {
+        QMessageBox::critical(this, title, text);
+    };
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
@@ -142,13 +148,24 @@ void MainMenu::open_theoretical() { open_environment(SidebarUI::THEORETICAL); }
 void MainMenu::open_experimental() { open_environment(SidebarUI::EXPERIMENTAL); }
 
 void MainMenu::open_environment(const QString& mode) {
-    clear_screen();
-    auto* panel = new SidebarUI(centralWidget(), mode);
-    sidebar = panel;
-    // No vertical alignment: the panel fills the row from top to bottom, against the left edge.
-    grid_->addWidget(panel, 0, 0, Qt::AlignLeft);
-    panel->control<controls::Button>("back_btn")->set_action([this] { back_to_home(); });
-    panel->show();
+    try {
+        clear_screen();
+        auto* panel = new SidebarUI(centralWidget(), mode);
+        sidebar = panel;
+        // No vertical alignment: the panel fills the row from top to bottom, against the left edge.
+        grid_->addWidget(panel, 0, 0, Qt::AlignLeft);
+        panel->control<controls::Button>("back_btn")->set_action([this] { back_to_home(); });
+        QWidget* workspace = make_workspace(this, mode);
+        current_frame = workspace;
+        grid_->addWidget(workspace, 0, 1);
+        panel->show();
+        workspace->show();
+    } catch (...) {
+        const QString diagnostic = full_diagnostic(std::current_exception());
+        clear_screen();
+        show_fatal_error(QStringLiteral("Erro Fatal"), QStringLiteral("Falha ao carregar:\n\n") + diagnostic);
+        show_home();
+    }
 }
 
 void MainMenu::back_to_home() { show_home(); }

@@ -4,10 +4,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QGridLayout;
 
 namespace velorim::ui {
+
+class PlotUI;
 
 class MainMenu : public QMainWindow {
     Q_OBJECT
@@ -32,6 +35,11 @@ public:
     void back_to_home();
 
     QGridLayout* grid() const { return grid_; }
+
+    // Builds the workspace of an environment once its panel is in `sidebar`; tests replace it.
+    std::function<QWidget*(MainMenu* window, const QString& mode)> make_workspace;
+    // The "Erro Fatal" dialog of a failed opening; tests replace it.
+    std::function<void(const QString& title, const QString& text)> show_fatal_error;
 
 private:
     // Panel first: the workspace built after it finds the panel's controls through `sidebar`.

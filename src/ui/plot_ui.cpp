@@ -1,0 +1,266 @@
+#include "ui/plot_ui.h"
+
+#include "figure/legend.h"
+#include "numerics/error.h"
+#include "ui/menu_ui.h"
+#include "ui/plot_ui_shortcuts.h"
+#include "ui/sidebar_ui.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace velorim::ui {
+
+const std::array<std::pair<const char*, const char*>, 5> _LINE_STYLES_MAP{{
+    {"Contínua   ────", "-"},
+    {"Tracejada  ─ ─ ─", "--"},
+    {"Pontilhada ·····", ":"},
+    {"Traço-Ponto ─·─·", "-."},
+    {"Sem linha (pontos)", ""},
+}};
+
+const std::array<std::pair<const char*, const char*>, 10> _MARKERS_MAP{{
+    {"Nenhum", ""},
+    {"Círculo  ●", "o"},
+    {"Quadrado ■", "s"},
+    {"Triângulo ▲", "^"},
+    {"Triângulo ▼", "v"},
+    {"Diamante ◆", "D"},
+    {"Cruz     +", "+"},
+    {"X        ✕", "x"},
+    {"Estrela  ★", "*"},
+    {"Ponto    •", "."},
+}};
+
+const std::array<const char*, 10> _FIT_SEPARATORS{
+    "Nenhum",
+    "Automático (Melhor Ajuste)",
+    "Ajuste Inteligente (IA)",
+    "── Polinomiais ──────────",
+    "── Exponenciais ─────────",
+    "── Gaussianas ───────────",
+    "── Lorentzianas ─────────",
+    "── Oscilações ───────────",
+    "── Lente Térmica ────────",
+    "── Especiais ────────────",
+};
+
+namespace {
+
+template <std::size_t N>
+std::string code_of(const std::array<std::pair<const char*, const char*>, N>& table, const QString& label,
+                    const char* fallback) {
+    const QByteArray utf8 = label.toUtf8();
+    for (const auto& [text, code] : table) {
+        if (utf8 == text) return code;
+    }
+    return fallback;
+}
+
+// Nested failures, outermost first.
+void collect_messages(const std::exception_ptr& failure, QStringList& out) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        out << QString::fromUtf8(e.what());
+        try {
+            std::rethrow_if_nested(e);
+        } catch (...) {
+            collect_messages(std::current_exception(), out);
+        }
+    } catch (...) {
+        out << QStringLiteral("Falha desconhecida.");
+    }
+}
+
+}  // namespace
+
+std::string line_style_code(const QString& label) { return code_of(_LINE_STYLES_MAP, label, "-"); }
+
+std::string marker_code(const QString& label) { return code_of(_MARKERS_MAP, label, ""); }
+
+bool is_fit_separator(const QString& entry) {
+    const QByteArray utf8 = entry.toUtf8();
+    for (const char* s : _FIT_SEPARATORS) {
+        if (utf8 == s) return true;
+    }
+    return false;
+}
+
+QString full_diagnostic(const std::exception_ptr& failure) {
+    QStringList messages;
+    collect_messages(failure, messages);
+    QString text = messages.value(0);
+    for (int i = 1; i < messages.size(); ++i) text += QStringLiteral("\nCausa: ") + messages[i];
+    return text;
+}
+
+WorkspaceDialogs WorkspaceDialogs::native(QWidget* parent) {
+    QPointer<QWidget> owner(parent);
+    WorkspaceDialogs d;
+    d.error = [owner](const QString& title, const QString& text) { QMessageBox::critical(owner, title, text); };
+    d.warning = [owner](const QString& title, const QString& text) { QMessageBox::warning(owner, title, text); };
+    d.info = [owner](const QString& title, const QString& text) { QMessageBox::information(owner, title, text); };
+    d.save_file = [owner](const QString& title, const QString& suffix, const QString& filters) {
+        QFileDialog dialog(owner, title, QString(), filters);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(suffix);
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
+    d.open_file = [owner](const QString& title, const QString& filters) {
+        return QFileDialog::getOpenFileName(owner, title, QString(), filters);
+    };
+    return d;
+}
+
+PlotUI::PlotUI(MainMenu* parent, const QString& mode_)
+    : QFrame(parent ? parent->centralWidget() : nullptr),
+      app_parent(parent),
+      mode(mode_),
+      batch_engine(exp_engine) {
+    setObjectName("plot_ui");
+    setFrameShape(QFrame::NoFrame);
+    dialogs = WorkspaceDialogs::native(this);
+    build_canvas();
+    connect_controls();
+}
+
+PlotUI::~PlotUI() {
+    // The canvas refers to the figure: destroy the widgets first.
+    delete toolbar;
+    delete canvas;
+}
+
+SidebarUI* PlotUI::sidebar() const { return app_parent ? app_parent->sidebar.data() : nullptr; }
+
+void PlotUI::build_canvas() {
+    figure = std::make_unique<figure::Figure>(FIGURE_WIDTH_IN, FIGURE_HEIGHT_IN, FIGURE_DPI);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    canvas = new figure::FigureCanvas(*figure, this);
+    canvas->setObjectName("canvas");
+    canvas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column->addWidget(canvas, 1);
+    auto* strip = new QWidget(this);
+    strip->setObjectName("toolbar_strip");
+    strip->setAttribute(Qt::WA_TranslucentBackground);
+    strip->setFixedHeight(TOOLBAR_STRIP_HEIGHT);
+    auto* strip_line = new QHBoxLayout(strip);
+    strip_line->setContentsMargins(0, 0, 0, 0);
+    toolbar = new figure::NavigationToolbar(*canvas, strip);
+    toolbar->setObjectName("toolbar");
+    strip_line->addWidget(toolbar);
+    column->addWidget(strip);
+    canvas->connect_event(figure::CanvasEventType::Pick, [this](const figure::CanvasEvent& e) { _on_legend_pick(e); });
+}
+
+void PlotUI::connect_controls() {
+    SidebarUI* s = sidebar();
+    if (!s) return;
+    const auto wire = [s](const char* name, std::function<void()> action) {
+        if (auto* button = s->control<controls::Button>(QString::fromLatin1(name))) button->set_action(std::move(action));
+    };
+    wire("plot_button", [this] { draw(); });
+    wire("export_png", [this] { save_png(); });
+    wire("export_pdf", [this] { save_pdf(); });
+    wire("save_proj_btn", [this] { save_project(); });
+    wire("load_proj_btn", [this] { load_project(); });
+    wire("quick_save_btn", [this] { quick_save(); });
+    MainMenu* window = app_parent;
+    wire("back_btn", [window] { window->back_to_home(); });
+    wire("quick_2d_btn", [this] { convert_to_2d_map(); });
+    wire("add_textbox_btn", [this] { _add_textbox(); });
+    wire("add_arrow_btn", [this] { _start_arrow(); });
+    wire("mosaic_button", [this] { draw_mosaic(); });
+    wire("mosaic_clear_btn", [this] { _clear_canvas(); });
+    if (mode == SidebarUI::THEORETICAL) wire("theo_calc_integral_btn", [this] { show_theoretical_integral(); });
+    if (app_parent) shortcuts_ = WorkspaceShortcuts::bind(app_parent, this);
+}
+
+void PlotUI::refresh_canvas() { canvas->draw(); }
+
+void PlotUI::guarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        dialogs.error(QStringLiteral("Erro na Plotagem"), full_diagnostic(std::current_exception()));
+    }
+}
+
+void PlotUI::draw() {
+    SidebarUI* s = sidebar();
+    auto* overlay_box = s ? s->control<controls::CheckBox>("overlay_mode") : nullptr;
+    const bool overlay = overlay_box && overlay_box->get();
+    if (mode == SidebarUI::THEORETICAL && s) {
+        if (auto* entry = s->control<controls::Entry>("expression_entry")) {
+            const QString text = entry->get().trimmed();
+            if (text.startsWith(QStringLiteral("mosaic("), Qt::CaseInsensitive)) {
+                _draw_mosaic_from_expr(text);
+                return;
+            }
+        }
+    }
+    if (!overlay) figure->clear();
+    auto* type_box = s ? s->control<controls::ComboBox>("graph_type") : nullptr;
+    const QString graph_type = type_box ? type_box->get() : QString();
+    if (graph_type.startsWith(QStringLiteral("Mosaico")) && graph_type.contains(QChar(0x00D7))) {
+        draw_mosaic();
+        return;
+    }
+    guarded([this] {
+        if (mode == SidebarUI::THEORETICAL) draw_theoretical();
+        refresh_canvas();
+    });
+}
+
+void PlotUI::_overlay_draw() {
+    if (SidebarUI* s = sidebar()) {
+        if (auto* box = s->control<controls::CheckBox>("overlay_mode")) box->set(true);
+    }
+    draw();
+}
+
+void PlotUI::_toggle_or_mosaic() {
+    SidebarUI* s = sidebar();
+    if (s && !s->_mosaic_expanded()) {
+        s->_toggle_mosaic();
+        return;
+    }
+    draw_mosaic();
+}
+
+void PlotUI::_add_textbox() {
+    if (figure->axes().empty()) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
+    }
+}
+
+void PlotUI::_start_arrow() {
+    if (figure->axes().empty()) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
+    }
+}
+
+void PlotUI::_clear_canvas() {
+    figure->clear();
+    refresh_canvas();
+}
+
+figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
+    auto* legend = dynamic_cast<figure::Legend*>(event.artist);
+    if (!legend) return nullptr;
+    if (!((event.button == 1 && event.dblclick) || event.button == 3)) return nullptr;
+    figure::Axes* owner = legend->axes();
+    if (!owner) {
+        for (const auto& ax : figure->axes()) {
+            if (ax->get_legend() == legend) owner = ax.get();
+        }
+    }
+    if (!owner && !figure->axes().empty()) owner = figure->axes().front().get();
+    if (owner) emit legend_picked(owner);
+    return owner;
+}
+
+}  // namespace velorim::ui

@@ -1,0 +1,167 @@
+#pragma once
+// PlotUI: the plot workspace of an open environment. It owns the figure with its canvas and
+// toolbar and the engines, turns the panel's buttons and the keyboard shortcuts into actions,
+// and draws what the panel describes. It finds the panel through its main window's `sidebar`.
+// The actions are split by workflow: plot_ui_theoretical.cpp, plot_ui_mosaic.cpp,
+// plot_ui_styling.cpp and plot_ui_project_io.cpp.
+#include "core/batch/batch_engine.h"
+#include "core/experimental/experimental_engine.h"
+#include "core/expr/parameter_map.h"
+#include "figure/figure.h"
+#include "figure/widgets/figure_canvas.h"
+#include "figure/widgets/navigation_toolbar.h"
+#include "plot/plot_engine.h"
+#include "ui/project_file.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace velorim::ui {
+
+class MainMenu;
+class SidebarUI;
+class WorkspaceShortcuts;
+
+// Experimental curve styles and markers: list label -> drawing code.
+extern const std::array<std::pair<const char*, const char*>, 5> _LINE_STYLES_MAP;
+extern const std::array<std::pair<const char*, const char*>, 10> _MARKERS_MAP;
+// Entries of the fit list that name no single model.
+extern const std::array<const char*, 10> _FIT_SEPARATORS;
+// Unknown labels: a solid line, no marker.
+std::string line_style_code(const QString& label);
+std::string marker_code(const QString& label);
+bool is_fit_separator(const QString& entry);
+
+// The failure's message followed by the messages of the failures nested inside it, one per line.
+QString full_diagnostic(const std::exception_ptr& failure);
+
+// The modal dialogs of the workspace; tests replace them.
+struct WorkspaceDialogs {
+    std::function<void(const QString& title, const QString& text)> error;
+    std::function<void(const QString& title, const QString& text)> warning;
+    std::function<void(const QString& title, const QString& text)> info;
+    // An empty path means cancelled. `filters` as Qt writes them ("PNG (*.png);;Todos (*.*)").
+    std::function<QString(const QString& title, const QString& default_suffix, const QString& filters)> save_file;
+    std::function<QString(const QString& title, const QString& filters)> open_file;
+    static WorkspaceDialogs native(QWidget* parent);
+};
+
+// One panel of a mosaic.
+struct MosaicPanel {
+    std::string graph_type;
+    std::vector<std::string> expressions;
+    std::string title;
+    expr::ParameterMap params;
+};
+
+class PlotUI : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr double FIGURE_WIDTH_IN = 10.0;
+    static constexpr double FIGURE_HEIGHT_IN = 7.0;
+    static constexpr double FIGURE_DPI = 100.0;
+    static constexpr int TOOLBAR_STRIP_HEIGHT = 30;
+
+    PlotUI(MainMenu* parent, const QString& mode = QStringLiteral("theoretical"));
+    ~PlotUI() override;
+
+    MainMenu* app_parent;
+    QString mode;
+    plot::PlotEngine plot_engine;
+    experimental::ExperimentalEngine exp_engine;
+    batch::BatchEngine batch_engine;
+    QString last_saved_file;
+    QString _exp_file;
+    QStringList _tl_files;
+
+    std::unique_ptr<figure::Figure> figure;
+    figure::FigureCanvas* canvas = nullptr;
+    figure::NavigationToolbar* toolbar = nullptr;
+
+    WorkspaceDialogs dialogs;
+
+    // The panel of the same environment (null once the main window dropped it).
+    SidebarUI* sidebar() const;
+
+    void connect_controls();
+    void draw();
+    void _overlay_draw();
+    void _toggle_or_mosaic();
+    void _add_textbox();
+    void _start_arrow();
+    void _clear_canvas();
+    // The axes whose legend the event picked, when the click opens the legend editor.
+    figure::Axes* _on_legend_pick(const figure::CanvasEvent& event);
+
+    // Theoretical drawing.
+    void draw_theoretical();
+    figure::Axes& _get_or_create_ax(bool needs_3d, bool needs_polar, bool overlay);
+    struct PanelOptions {
+        double alpha_s = 0.9;
+        double alpha_f = 0.85;
+        double azim = 250;
+        double elev = 30;
+        std::string style_3d = "Cubo Completo";
+        std::vector<std::string> custom_colors;
+        std::vector<plot::CrossSection> cross_secs;
+        bool show_colorbar = false;
+        bool show_floor = false;
+        bool show_derivative = false;
+        bool mosaic_mode = false;
+    };
+    void _plot_one_panel(figure::Axes& ax, const std::string& graph_t, const std::vector<std::string>& exprs,
+                         const expr::ParameterMap& params, double xmin, double xmax, double ymin, double ymax,
+                         int res, double lw, const std::string& cmap, const PanelOptions& options);
+    void show_theoretical_integral();
+    void convert_to_2d_map();
+
+    // Mosaics.
+    void draw_mosaic();
+    void _draw_mosaic_from_expr(const QString& expr_raw);
+    static std::vector<std::string> _split_mosaic_tokens(const std::string& text);
+
+    // Styling.
+    void _apply_labels(figure::Axes& ax, SidebarUI* s);
+    void apply_style(figure::Axes& ax, SidebarUI* s);
+
+    // Export and project files.
+    void save_png();
+    void save_pdf();
+    void save_project();
+    void quick_save();
+    void _write_project(const QString& path);
+    void load_project();
+    // Applies a project object to the panel (what opening a file does after reading it).
+    void apply_project(const project::Json& project);
+    // Reads `path` and applies it; the failure's message when it cannot be read.
+    std::optional<QString> _load_project_file(const QString& path);
+
+signals:
+    // A legend was double-clicked or right-clicked: the editor for its axes should open.
+    void legend_picked(velorim::figure::Axes* axes);
+
+private:
+    void build_canvas();
+    void refresh_canvas();
+    // Runs `action`; a failure is shown in the "Erro na Plotagem" dialog.
+    void guarded(const std::function<void()>& action);
+    void guarded_write(const std::function<void()>& write);
+    void draw_derivative(figure::Axes& ax, const std::vector<std::string>& exprs, const expr::ParameterMap& params,
+                         double xmin, double xmax, int res);
+    void draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int cols, const std::array<double, 4>& bounds,
+                            bool share_x, bool share_y, bool section);
+
+    QPointer<WorkspaceShortcuts> shortcuts_;
+};
+
+}  // namespace velorim::ui

@@ -1,0 +1,137 @@
+// Export of the figure (PNG at 300 dpi, vector PDF, both cropped to the drawing) and the project
+// file: the panel written to and restored from a .vlr file.
+#include "figure/export.h"
+#include "numerics/error.h"
+#include "ui/plot_ui.h"
+#include "ui/sidebar_ui.h"
+
+#include <QDir>
+
+namespace velorim::ui {
+
+namespace {
+
+constexpr double PNG_DPI = 300.0;
+const QString PROJECT_FILTER = QStringLiteral("Projeto Velorim (*.vlr)");
+
+project::Json to_json(const QVariant& v) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong: return project::Json(v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float: return project::Json(v.toDouble());
+        case QMetaType::Bool: return project::Json(v.toBool());
+        default: return project::Json(v.toString().toStdString());
+    }
+}
+
+QString to_qstring(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+}  // namespace
+
+// A failed write is reported instead of escaping the button's action.
+void PlotUI::guarded_write(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const std::exception& e) {
+        dialogs.error(QStringLiteral("Erro"), QString::fromUtf8(e.what()));
+    }
+}
+
+void PlotUI::save_png() {
+    const QString path = dialogs.save_file(QStringLiteral("Exportar PNG"), QStringLiteral("png"),
+                                           QStringLiteral("PNG (*.png);;Todos (*.*)"));
+    if (path.isEmpty()) return;
+    figure::ExportOptions options;
+    options.dpi = PNG_DPI;
+    options.tight = true;
+    guarded_write([&] {
+        figure::save_figure(*figure, path.toStdString(), options);
+        dialogs.info(QStringLiteral("PNG exportado"), path);
+    });
+}
+
+void PlotUI::save_pdf() {
+    const QString path = dialogs.save_file(QStringLiteral("Exportar PDF"), QStringLiteral("pdf"),
+                                           QStringLiteral("PDF (*.pdf);;Todos (*.*)"));
+    if (path.isEmpty()) return;
+    figure::ExportOptions options;
+    options.tight = true;
+    guarded_write([&] {
+        figure::save_figure(*figure, path.toStdString(), options);
+        dialogs.info(QStringLiteral("PDF exportado"), path);
+    });
+}
+
+void PlotUI::save_project() {
+    const QString path = dialogs.save_file(QStringLiteral("Salvar Projeto"), QStringLiteral("vlr"), PROJECT_FILTER);
+    if (path.isEmpty()) return;
+    last_saved_file = path;
+    guarded_write([&] { _write_project(path); });
+}
+
+void PlotUI::quick_save() {
+    if (last_saved_file.isEmpty()) {
+        save_project();
+        return;
+    }
+    guarded_write([&] { _write_project(last_saved_file); });
+}
+
+void PlotUI::_write_project(const QString& path) {
+    const SidebarUI* s = sidebar();
+    project::Json out = project::Json::object();
+    for (const project::ProjectKey& key : project::PROJECT_KEYS) {
+        const std::string name(key.key);
+        if (key.kind == project::KeyKind::Mode) {
+            out[name] = mode.toStdString();
+            continue;
+        }
+        const QVariant v = s ? s->value(QString::fromLatin1(key.control.data(), key.control.size())) : QVariant();
+        out[name] = v.isValid() ? to_json(v) : project::absent_value(key);
+    }
+    project::write_atomically(path.toStdString(), project::project_text(out));
+}
+
+void PlotUI::apply_project(const project::Json& data) {
+    SidebarUI* s = sidebar();
+    if (!s) return;
+    for (std::string_view key_name : project::LOAD_ORDER) {
+        const project::ProjectKey* key = project::find_key(key_name);
+        const QString control = QString::fromLatin1(key->control.data(), key->control.size());
+        if (!s->control(control)) continue;
+        const auto found = data.find(std::string(key_name));
+        const project::Json value = found == data.end() ? project::Json("") : *found;
+        switch (key->kind) {
+            case project::KeyKind::Check:
+                s->set_value(control, found != data.end() && project::truthy(value));
+                break;
+            case project::KeyKind::Number:
+                if (value.is_number()) s->set_value(control, value.get<double>());
+                break;
+            default:
+                s->set_value(control, to_qstring(project::text_form(value)));
+                break;
+        }
+    }
+}
+
+std::optional<QString> PlotUI::_load_project_file(const QString& path) {
+    project::Json data;
+    try {
+        data = project::read_project(path.toStdString());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    last_saved_file = path;
+    apply_project(data);
+    return std::nullopt;
+}
+
+void PlotUI::load_project() {
+    const QString path = dialogs.open_file(QStringLiteral("Abrir Projeto"), PROJECT_FILTER);
+    if (path.isEmpty()) return;
+    if (const auto failure = _load_project_file(path)) dialogs.error(QStringLiteral("Erro"), *failure);
+}
+
+}  // namespace velorim::ui
