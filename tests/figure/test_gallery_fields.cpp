@@ -147,6 +147,7 @@ TEST(GalleryFields, SurfaceFromSeveralAngles) {
     surface_figure(60, 120, "surface_60_120");
     surface_figure(-30, 45, "surface_-30_45");
     surface_figure(90, 0, "surface_90_0");
+    surface_figure(-90, 30, "surface_-90_30");
 }
 
 TEST(GalleryFields, HiddenAxesFloorAndArrows) {
