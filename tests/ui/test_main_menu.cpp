@@ -2,6 +2,7 @@
 #include "test_sidebar_support.h"
 
 #include "ui/menu_ui.h"
+#include "ui/plot_ui.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,7 +83,7 @@ TEST_F(MainWindow, OpeningAnEnvironmentPlacesItsPanelInTheLeftColumn) {
         open_from_home(window, button);
         ASSERT_NE(window.sidebar, nullptr) << button;
         EXPECT_EQ(window.sidebar->mode(), mode);
-        EXPECT_EQ(window.current_frame, nullptr);
+        EXPECT_NE(qobject_cast<PlotUI*>(window.current_frame.data()), nullptr) << "the workspace beside the panel";
         const int index = window.grid()->indexOf(window.sidebar.data());
         ASSERT_GE(index, 0);
         int row = -1, column = -1, rows = 0, columns = 0;
