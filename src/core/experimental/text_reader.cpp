@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -61,6 +62,33 @@ bool is_unicode_space(char32_t cp) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// The first LF or CR at or after p (or end), noting whether any byte before it is non-ASCII;
+// eight bytes at a time.
+const char* find_line_end(const char* p, const char* end, bool& ascii) {
+    std::uint64_t high = 0;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        const std::uint64_t lf = word ^ (kOnes * '\n');
+        const std::uint64_t cr = word ^ (kOnes * '\r');
+        // A zero byte in lf or cr marks a line end (exact when no byte has its high bit set).
+        const std::uint64_t hits = ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr);
+        if ((hits | word) & kHighBits) break;
+        high |= word;
+        p += 8;
+    }
+    for (; p < end && *p != '\n' && *p != '\r'; ++p) high |= static_cast<unsigned char>(*p);
+    ascii = (high & kHighBits) == 0;
+    return p;
+}
+
+}  // namespace
+
 // Complete ASCII lines take the fast path; everything else (lines cut by a chunk boundary,
 // non-ASCII bytes, unusual numbers) goes character by character through the same rules.
 void TextTableParser::feed(std::string_view bytes) {
@@ -68,10 +96,9 @@ void TextTableParser::feed(std::string_view bytes) {
     const char* const end = p + bytes.size();
     while (p < end) {
         if (*p != '\n' && *p != '\r' && at_line_start()) {
-            const char* q = p;
-            unsigned char high = 0;
-            while (q < end && *q != '\n' && *q != '\r') high |= static_cast<unsigned char>(*q++);
-            if (q < end && high < 0x80 && fast_line(p, q)) {
+            bool ascii = true;
+            const char* q = find_line_end(p, end, ascii);
+            if (q < end && ascii && fast_line(p, q)) {
                 p = q;
                 continue;
             }
