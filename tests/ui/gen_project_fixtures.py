@@ -47,7 +47,7 @@ def theoretical():
 def experimental():
     values = dict(COMMON_START)
     values.update({
-        "mode": "experimental", "graph_type": "", "expression": "", "params_box": "",
+        "mode": "experimental", "graph_type": "", "expression": "", "params_box": "BOX=\n",
         "norm_type": "Nenhuma", "fit_type": "Nenhum", "apply_smooth": 0, "smooth_window": 11.0,
         # theoretical controls absent
         "cross_sections": False, "cross_count": 3, "cross_positions": "20, 50, 80",

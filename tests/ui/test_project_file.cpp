@@ -1,0 +1,129 @@
+// The project file text and its lenient reader, without widgets.
+#include "numerics/error.h"
+#include "ui/project_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace velorim::ui::project {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("vlr-test-" + std::to_string(::getpid()) + "-" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(ProjectFile, KeysInFileOrderWithTheirAbsentValues) {
+    ASSERT_EQ(PROJECT_KEYS.front().key, "mode");
+    ASSERT_EQ(PROJECT_KEYS.back().key, "exp_color");
+    for (std::string_view k : LOAD_ORDER) EXPECT_NE(find_key(k), nullptr) << k;
+    EXPECT_EQ(absent_value(*find_key("exp_line_style")), Json("Contínua   ────"));
+    EXPECT_EQ(absent_value(*find_key("show_x_labels")), Json(true));
+    EXPECT_EQ(absent_value(*find_key("linewidth")).dump(), "2.0");
+    EXPECT_EQ(absent_value(*find_key("font_size")).dump(), "14");
+}
+
+TEST(ProjectFile, TextIsAsciiTwoSpaceIndentedWithoutFinalLineEnd) {
+    Json p = Json::object();
+    p["mode"] = "experimental";
+    p["exp_line_style"] = "Contínua   ────";
+    p["alpha"] = 0.9;
+    p["font_size"] = 14.0;
+    p["show_grid"] = 1;
+    p["apply_smooth"] = false;
+    p["expression"] = "a\"b\\c\n𝛼";
+    EXPECT_EQ(project_text(p),
+              "{\n"
+              "  \"mode\": \"experimental\",\n"
+              "  \"exp_line_style\": \"Cont\\u00ednua   \\u2500\\u2500\\u2500\\u2500\",\n"
+              "  \"alpha\": 0.9,\n"
+              "  \"font_size\": 14.0,\n"
+              "  \"show_grid\": 1,\n"
+              "  \"apply_smooth\": false,\n"
+              "  \"expression\": \"a\\\"b\\\\c\\n\\ud835\\udefc\"\n"
+              "}");
+}
+
+TEST(ProjectFile, AtomicWriteReplacesAndLeavesNoTemporary) {
+    TempDir dir;
+    const fs::path target = dir.path / "p.vlr";
+    write_atomically(target.string(), "old");
+    write_atomically(target.string(), "{\n}");
+    EXPECT_EQ(slurp(target), "{\n}");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+    EXPECT_THROW(write_atomically((dir.path / "missing" / "p.vlr").string(), "x"), Error);
+    // A directory in the way: the write fails and what was there stays.
+    fs::create_directory(dir.path / "taken.vlr");
+    fs::path inner = dir.path / "taken.vlr" / "keep";
+    std::ofstream(inner) << "kept";
+    EXPECT_THROW(write_atomically((dir.path / "taken.vlr").string(), "new"), Error);
+    EXPECT_EQ(slurp(inner), "kept");
+}
+
+TEST(ProjectFile, ReaderAcceptsAnyObjectAndRefusesTheRestWithAMessage) {
+    EXPECT_EQ(parse_project("{\"mode\": 3, \"nova\": [1]}")["nova"], Json::array({1}));
+    EXPECT_EQ(parse_project("\xEF\xBB\xBF{\"title\": \"ok\"}")["title"], "ok");
+    struct Case {
+        std::string text;
+        std::string message_start;
+    };
+    for (const Case& c : {Case{"", "O arquivo de projeto está vazio."},
+                          Case{"  \n", "O arquivo de projeto está vazio."},
+                          Case{"{\"a\": ", "O arquivo não é um projeto válido (JSON ilegível"},
+                          Case{"not json", "O arquivo não é um projeto válido (JSON ilegível"},
+                          Case{"{\"t\": \"\xFF\"}", "O arquivo não é um projeto válido (JSON ilegível"},
+                          Case{"[1, 2]", "O arquivo não é um projeto válido: esperava um objeto JSON."},
+                          Case{"42", "O arquivo não é um projeto válido: esperava um objeto JSON."}}) {
+        try {
+            parse_project(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(ProjectFile, HugeOrMissingFilesAreRefusedBeforeReading) {
+    TempDir dir;
+    const fs::path huge = dir.path / "huge.vlr";
+    {
+        std::ofstream out(huge, std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(MAX_PROJECT_BYTES));
+        out.put(' ');
+    }
+    EXPECT_THROW(read_project(huge.string()), Error);
+    EXPECT_THROW(read_project((dir.path / "none.vlr").string()), Error);
+}
+
+TEST(ProjectFile, TruthAndTextFormsOfValues) {
+    struct Case {
+        const char* json;
+        bool ticked;
+        const char* text;
+    };
+    for (const Case& c : {Case{"true", true, "true"}, Case{"false", false, "false"}, Case{"1", true, "1"},
+                          Case{"0", false, "0"}, Case{"0.0", false, "0.0"}, Case{"-2.5", true, "-2.5"},
+                          Case{"\"\"", false, ""}, Case{"\"0\"", true, "0"}, Case{"null", false, "null"},
+                          Case{"[]", false, "[]"}, Case{"[0]", true, "[0]"}, Case{"{}", false, "{}"},
+                          Case{"14.0", true, "14.0"}}) {
+        const Json v = Json::parse(c.json);
+        EXPECT_EQ(truthy(v), c.ticked) << c.json;
+        EXPECT_EQ(text_form(v), c.text) << c.json;
+    }
+}
+
+}  // namespace
+}  // namespace velorim::ui::project
