@@ -49,6 +49,10 @@ void ImageArtist::draw(RenderContext& ctx) {
     const QPointF a = axes()->project(xmin_, ymax_);
     const QPointF b = axes()->project(xmax_, ymin_);
     const QRectF target = QRectF(a, b).normalized();
+    // A rectangle with a non-finite corner has no place on the device (QPainter crashes on it).
+    if (!std::isfinite(target.left()) || !std::isfinite(target.right()) || !std::isfinite(target.top()) ||
+        !std::isfinite(target.bottom()))
+        return;
     QRectF shown = target;
     if (clip_on()) shown = target.intersected(axes()->device_box());
     set_last_extent(shown);

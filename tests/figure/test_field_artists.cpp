@@ -251,6 +251,15 @@ TEST(FieldArtists, BadGridsDrawWithoutFailing) {
         quiver(ax5, c.grid.x, c.grid.x, c.grid.z, c.grid.z, c.grid.z);
         EXPECT_NO_THROW(render_image(fig, 50.0)) << c.name;
     }
+    // An image placed at a non-finite rectangle is left out, not a crash inside the painter.
+    for (const double bad : {NAN, INFINITY}) {
+        Figure fig(3, 2, 100);
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ax.set_xlim(0, 1);
+        ax.set_ylim(0, 1);
+        imshow(ax, cases[2].grid.z, cases[2].grid.rows(), cases[2].grid.cols(), 0, bad, 0, 1);
+        EXPECT_NO_THROW(render_image(fig, 50.0));
+    }
     // A constant grid is one level, and its filled map one band covering the grid.
     const ContourfProps props;
     const FilledContourSet flat(cases[2].grid, props);
