@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 using velorim::experimental::ExperimentalEngine;
 
 namespace {
 
 std::string write_temp(const std::string& name, const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() / ("velorim_import_" + name);
+    const auto path = std::filesystem::temp_directory_path() / ("velorim_import_" + std::to_string(getpid()) + "_" + name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path.string();
 }
