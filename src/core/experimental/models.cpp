@@ -1,6 +1,7 @@
 #include "core/experimental/models.h"
 
 #include "core/experimental/vector_math.h"
+#include "numerics/error.h"
 
 #include <algorithm>
 #include <cmath>
@@ -349,6 +350,9 @@ const std::string& ModelFunction::name() const { return catalogue()[static_cast<
 std::size_t ModelFunction::param_count() const { return info(id_).n_params; }
 
 void ModelFunction::eval(std::span<const double> x, std::span<const double> params, std::span<double> out) const {
+    if (params.size() < param_count() || out.size() != x.size()) {
+        throw Error("O modelo \"" + name() + "\" recebeu parâmetros ou amostras em número incorreto.");
+    }
     if (id_ == ModelId::thermal_lens_shen_full) {
         eval_shen_full(x, params.data(), *geometry_, out.data());
     } else {

@@ -41,7 +41,8 @@ public:
     std::size_t param_count() const;
     const std::optional<ShenGeometry>& geometry() const { return geometry_; }
 
-    // out[i] = f(x[i]; params); out has the size of x, params at least param_count() entries.
+    // out[i] = f(x[i]; params); out has the size of x, params at least param_count() entries
+    // (velorim::Error otherwise).
     void eval(std::span<const double> x, std::span<const double> params, std::span<double> out) const;
     std::vector<double> operator()(std::span<const double> x, std::span<const double> params) const;
 
