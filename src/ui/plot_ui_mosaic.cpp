@@ -62,7 +62,8 @@ MosaicPanel finish_panel(const expr::ParserEngine& parser, std::string type, con
     panel.params = shared;
     const QString param_text = parts.size() > 2 ? parts[2].trimmed() : QString();
     if (!param_text.isEmpty()) {
-        for (const auto& [name, value] : parser.parse_parameters(utf8(param_text)).entries()) {
+        const expr::ParameterMap own = parser.parse_parameters(utf8(param_text));
+        for (const auto& [name, value] : own.entries()) {
             panel.params.set(name, value);
         }
     }
