@@ -1,0 +1,87 @@
+// velorim-cli render: a project drawn offscreen and exported, and the panel written back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct RenderRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+RenderRun render(const std::string& arguments) {
+    const std::string err_path = testing::TempDir() + "velorim_render_" + std::to_string(getpid()) + ".err";
+    const std::string command =
+        std::string("'") + VELORIM_CLI_PATH + "' render " + arguments + " 2>'" + err_path + "'";
+    RenderRun run{-1, {}, {}};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = slurp(err_path);
+    std::remove(err_path.c_str());
+    return run;
+}
+
+std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
+    const auto be = [&](std::size_t at) {
+        return (unsigned(static_cast<unsigned char>(bytes[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(bytes[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(bytes[at + 2])) << 8) | unsigned(static_cast<unsigned char>(bytes[at + 3]));
+    };
+    return bytes.size() < 24 ? std::pair(0u, 0u) : std::pair(be(16), be(20));
+}
+
+const std::string FIXTURES = VELORIM_FIXTURES_DIR "/ui/";
+
+TEST(CliRender, DrawsExportsAndWritesThePanelBack) {
+    const std::string dir = testing::TempDir();
+    const std::string png = dir + "render.png";
+    const std::string saved = dir + "render.vlr";
+    const RenderRun run = render("'" + FIXTURES + "theoretical_defaults.vlr' --out '" + png + "' --save-project '" + saved + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("\"out\""), std::string::npos);
+    const auto [w, h] = png_size(slurp(png));
+    EXPECT_GT(w, 2000u) << "300 dpi of a 10 × 7 inch figure, cropped";
+    EXPECT_LT(w, 3000u);
+    EXPECT_GT(h, 1400u);
+    std::string expected = slurp(FIXTURES + "theoretical_defaults.vlr");
+    const std::string box = "\"BOX=\\n\"";
+    expected.replace(expected.find(box), box.size(), "\"BOX=\\n\\n\"");
+    EXPECT_EQ(slurp(saved), expected) << "the parameter box gains its own line end once";
+}
+
+TEST(CliRender, BadProjectsFailWithTheirMessage) {
+    const std::string dir = testing::TempDir();
+    struct Case {
+        const char* content;
+        const char* message;
+    };
+    for (const Case& c : {Case{"", "vazio"}, Case{"[1]", "objeto JSON"}, Case{"{\"mode\": \"outro\"}", "mode"},
+                          Case{"{\"graph_type\": \"Polar\", \"expression\": \"sin(x\"}", "Erro na Plotagem"}}) {
+        const std::string path = dir + "bad.vlr";
+        std::ofstream(path, std::ios::binary) << c.content;
+        const RenderRun run = render("'" + path + "' --out '" + dir + "bad.png'");
+        EXPECT_EQ(run.status, 1) << c.content;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
