@@ -255,7 +255,10 @@ figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
     figure::Axes* owner = legend->axes();
     if (!owner) {
         for (const auto& ax : figure->axes()) {
-            if (ax->get_legend() == legend) owner = ax.get();
+            if (ax->get_legend() == legend) {
+                owner = ax.get();
+                break;
+            }
         }
     }
     if (!owner && !figure->axes().empty()) owner = figure->axes().front().get();

@@ -215,10 +215,7 @@ void PlotUI::draw_derivative(figure::Axes& ax, const std::vector<std::string>& e
 void PlotUI::show_theoretical_integral() {
     SidebarUI* s = sidebar();
     try {
-        const std::vector<std::string> pieces = [&] {
-            const QStringList parts = text(s, "expression_entry").split(';');
-            return std::vector<std::string>{utf8(parts.value(0).trimmed())};
-        }();
+        const std::string expression = utf8(text(s, "expression_entry").split(';').value(0).trimmed());
         const QString xmin_text = text(s, "xmin");
         const QString xmax_text = text(s, "xmax");
         const auto lo = decimal(xmin_text);
@@ -227,7 +224,7 @@ void PlotUI::show_theoretical_integral() {
         if (!hi) throw Error("Limite inválido: '" + utf8(xmax_text) + "'");
         const expr::ParameterMap params = plot_engine.parser.parse_parameters(utf8(text(s, "params_box")));
         const std::vector<double> xs = plot::linspace(*lo, *hi, INTEGRAL_SAMPLES);
-        const expr::Evaluator1D f = plot_engine.parser.build_1d_function(pieces.front(), params);
+        const expr::Evaluator1D f = plot_engine.parser.build_1d_function(expression, params);
         const std::vector<double> ys = real_values(f(expr::Value::array(xs)), xs.size());
         const double area = numerics::simpson(xs, ys);
         char value[64];

@@ -120,6 +120,22 @@ TEST_F(Theoretical, UnreadableBoundsFallBackToTheDefaultWindow) {
     EXPECT_EQ(x.back(), 10.0);
 }
 
+TEST_F(Theoretical, EmptyExpressionsAndInfiniteBounds) {
+    OpenEnvironment env;
+    env.set_expression(" ; ");
+    env.ui->draw();
+    EXPECT_TRUE(env.dialogs.errors.empty());
+    ASSERT_EQ(env.axes().size(), 1u);
+    EXPECT_TRUE(env.axes()[0]->artists_of<figure::Line2D>().empty());
+
+    env.set_expression("sin(x)");
+    env.set_text("xmax", "inf");
+    env.ui->draw();
+    ASSERT_EQ(env.dialogs.errors.size(), 1u);
+    EXPECT_EQ(env.dialogs.errors[0].title, "Erro na Plotagem");
+    EXPECT_TRUE(env.dialogs.errors[0].text.contains("\nCausa: "));
+}
+
 TEST_F(Theoretical, CrossSectionsFromPositionsUntilTheFirstBadPiece) {
     struct Case {
         const char* positions;
