@@ -8,11 +8,11 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QStyle>
 #include <cmath>
 #include <cstdio>
 
 #include "figure/axes.h"
+#include "figure/widgets/toolbar_icons.h"
 #include "figure/export.h"
 #include "numerics/error.h"
 
@@ -27,18 +27,17 @@ struct ActionSpec {
     const char* name;
     const char* text;
     const char* tip;
-    QStyle::StandardPixmap icon;
     bool checkable;
 };
 
 const ActionSpec kActions[] = {
-    {"home", "Início", "Restaurar a vista inicial", QStyle::SP_DirHomeIcon, false},
-    {"back", "Voltar", "Voltar à vista anterior", QStyle::SP_ArrowBack, false},
-    {"forward", "Avançar", "Avançar para a próxima vista", QStyle::SP_ArrowForward, false},
-    {"pan", "Mover", "Mover a vista (arrastar com o botão esquerdo)", QStyle::SP_CustomBase, true},
-    {"zoom", "Zoom", "Ampliar um retângulo", QStyle::SP_CustomBase, true},
-    {"subplots", "Espaçamento", "Ajustar o espaçamento dos gráficos", QStyle::SP_CustomBase, false},
-    {"save", "Salvar", "Salvar a imagem", QStyle::SP_DialogSaveButton, false},
+    {"home", "Início", "Restaurar a vista inicial", false},
+    {"back", "Voltar", "Voltar à vista anterior", false},
+    {"forward", "Avançar", "Avançar para a próxima vista", false},
+    {"pan", "Mover", "Mover a vista (arrastar com o botão esquerdo)", true},
+    {"zoom", "Zoom", "Ampliar um retângulo", true},
+    {"subplots", "Espaçamento", "Ajustar o espaçamento dos gráficos", false},
+    {"save", "Salvar", "Salvar a imagem", false},
 };
 
 QString format_coord(double v) {
@@ -54,9 +53,8 @@ NavigationToolbar::NavigationToolbar(FigureCanvas& canvas, QWidget* parent)
     setMovable(false);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     for (const ActionSpec& spec : kActions) {
-        QAction* a = spec.icon == QStyle::SP_CustomBase
-                         ? addAction(QString::fromUtf8(spec.text))
-                         : addAction(style()->standardIcon(spec.icon), QString::fromUtf8(spec.text));
+        QAction* a = addAction(toolbar_icon(QString::fromLatin1(spec.name), palette().color(QPalette::WindowText)),
+                               QString::fromUtf8(spec.text));
         a->setToolTip(QString::fromUtf8(spec.tip));
         a->setCheckable(spec.checkable);
         a->setObjectName(QString::fromLatin1(spec.name));
