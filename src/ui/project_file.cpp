@@ -115,6 +115,9 @@ Json parse_project(std::string_view text) {
     } catch (const Json::parse_error& e) {
         throw Error("O arquivo não é um projeto válido (JSON ilegível perto do byte " + std::to_string(e.byte) +
                     ").");
+    } catch (const Json::exception&) {
+        // Numbers beyond the range of a double end up here.
+        throw Error("O arquivo não é um projeto válido (número fora do alcance).");
     }
     if (!value.is_object()) throw Error("O arquivo não é um projeto válido: esperava um objeto JSON.");
     return value;

@@ -85,6 +85,7 @@ TEST(ProjectFile, ReaderAcceptsAnyObjectAndRefusesTheRestWithAMessage) {
                           Case{"{\"a\": ", "O arquivo não é um projeto válido (JSON ilegível"},
                           Case{"not json", "O arquivo não é um projeto válido (JSON ilegível"},
                           Case{"{\"t\": \"\xFF\"}", "O arquivo não é um projeto válido (JSON ilegível"},
+                          Case{"{\"x\": 1e99999}", "O arquivo não é um projeto válido (número fora do alcance)."},
                           Case{"[1, 2]", "O arquivo não é um projeto válido: esperava um objeto JSON."},
                           Case{"42", "O arquivo não é um projeto válido: esperava um objeto JSON."}}) {
         try {

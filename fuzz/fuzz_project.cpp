@@ -1,0 +1,30 @@
+// Project files: any bytes are read as a project or refused with a message; what is read is
+// written back to text that reads as the same object.
+//
+// The project module has no Qt in it but belongs to the ui library, which this build leaves out,
+// so its one source file is compiled into the harness.
+#include "../src/ui/project_file.cpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace velorim::ui::project;
+    Json project;
+    try {
+        project = parse_project(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const velorim::Error&) {
+        return 0;
+    }
+    for (const auto& [key, value] : project.items()) {
+        (void)truthy(value);
+        (void)text_form(value);
+    }
+    const std::string text = project_text(project);
+    for (unsigned char c : text) {
+        if (c >= 0x80) std::abort();
+    }
+    if (parse_project(text) != project) std::abort();
+    return 0;
+}
