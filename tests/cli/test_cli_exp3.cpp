@@ -1,5 +1,7 @@
 // velorim-cli deconv, tl-average, tl-cycles and batch: JSON on stdout, engine failures on stderr
 // with status 1, misuse with status 2.
+#include "cli_run.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -10,35 +12,9 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-struct CliOutcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliOutcome velorim_cli(const std::string& arguments) {
-    const std::string err_path = testing::TempDir() + "velorim_cli_exp3_" + std::to_string(getpid()) + ".err";
-    const std::string command = std::string("'") + VELORIM_CLI_PATH + "' " + arguments + " 2>'" + err_path + "'";
-    CliOutcome run{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(err_path);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    std::remove(err_path.c_str());
-    return run;
-}
 
 // Writes "x y" rows of f over n samples of [a, b] to a file in the test's temporary folder.
 std::string write_xy(const std::string& name, std::size_t n, double a, double b, const std::function<double(double)>& f) {
@@ -61,7 +37,7 @@ double lorentz(double x, double a, double c, double g) { return a * g * g / ((x 
 
 TEST(CliDeconv, PeaksTotalComponentsAndFailure) {
     const auto spectrum = write_xy("raman.txt", 400, 0, 100, [](double x) { return lorentz(x, 50, 35, 4) + lorentz(x, 30, 65, 6); });
-    const CliOutcome run = velorim_cli("deconv " + quoted(spectrum) + " --x 'Canal 1' --y 'Canal 2' --peaks 2 --shape Lorentziano");
+    const CliRun run = run_cli("deconv " + quoted(spectrum) + " --x 'Canal 1' --y 'Canal 2' --peaks 2 --shape Lorentziano");
     ASSERT_EQ(run.status, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json["popt"].size(), 6u);
@@ -73,7 +49,7 @@ TEST(CliDeconv, PeaksTotalComponentsAndFailure) {
     EXPECT_EQ(json["components"].size(), 2u);
 
     const auto one_row = write_xy("one_row.txt", 1, 5, 5, [](double) { return 1.0; });
-    const CliOutcome failed = velorim_cli("deconv " + quoted(one_row) + " --x 'Canal 1' --y 'Canal 2'");
+    const CliRun failed = run_cli("deconv " + quoted(one_row) + " --x 'Canal 1' --y 'Canal 2'");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err.rfind("Deconvolução falhou: ", 0), 0u) << failed.err;
     std::remove(spectrum.c_str());
@@ -84,7 +60,7 @@ TEST(CliTlAverage, SkipsUnusableFilesAndFailsWhenNoneIsLeft) {
     const auto a = write_xy("tl_a.txt", 5, 0, 4, [](double x) { return 1.0 + x; });
     const auto b = write_xy("tl_b.txt", 3, -1, 5, [](double x) { return 3.0 + x; });
     const std::string missing = testing::TempDir() + "exp3_nao_existe.txt";
-    const CliOutcome run = velorim_cli("tl-average " + quoted(missing) + " " + quoted(a) + " " + quoted(b));
+    const CliRun run = run_cli("tl-average " + quoted(missing) + " " + quoted(a) + " " + quoted(b));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     EXPECT_EQ(json["n"], 2);
@@ -92,10 +68,10 @@ TEST(CliTlAverage, SkipsUnusableFilesAndFailsWhenNoneIsLeft) {
     EXPECT_EQ(json["mean"], nlohmann::json::parse("[2.0, 3.0, 4.0, 5.0, 6.0]"));
     EXPECT_EQ(json["std"], nlohmann::json::parse("[1.0, 1.0, 1.0, 1.0, 1.0]"));
 
-    const CliOutcome none = velorim_cli("tl-average " + quoted(a) + " --y 4");
+    const CliRun none = run_cli("tl-average " + quoted(a) + " --y 4");
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "Nenhum arquivo TL válido foi carregado.\n");
-    EXPECT_EQ(velorim_cli("tl-average " + quoted(a) + " --x -1").status, 2);
+    EXPECT_EQ(run_cli("tl-average " + quoted(a) + " --x -1").status, 2);
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
@@ -103,7 +79,7 @@ TEST(CliTlAverage, SkipsUnusableFilesAndFailsWhenNoneIsLeft) {
 TEST(CliTlCycles, MeanCycleMeanDecayAndPeriodFailure) {
     // 5.5 periods of 1 s sampled every 10 ms: a sawtooth falling from 3 to 1 within each period.
     const auto record = write_xy("ciclos.txt", 551, 0, 5.5, [](double t) { return 3.0 - 2.0 * (t - std::floor(t)); });
-    const CliOutcome cycles = velorim_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --n-cycles 3");
+    const CliRun cycles = run_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --n-cycles 3");
     ASSERT_EQ(cycles.status, 0) << cycles.err;
     const auto c = nlohmann::json::parse(cycles.out);
     EXPECT_NEAR(c["period"].get<double>(), 1.0, 1e-9);
@@ -111,16 +87,16 @@ TEST(CliTlCycles, MeanCycleMeanDecayAndPeriodFailure) {
     EXPECT_EQ(c["t"].size(), 200u);
     EXPECT_NEAR(c["mean"][0].get<double>(), 1.0, 1e-9);  // normalised: the top of each cycle is 1
 
-    const CliOutcome decay = velorim_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --decay");
+    const CliRun decay = run_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --decay");
     ASSERT_EQ(decay.status, 0) << decay.err;
     const auto d = nlohmann::json::parse(decay.out);
     EXPECT_EQ(d["n_cycles"], 5);
     EXPECT_EQ(d["mean"][0], 1.0);
     EXPECT_EQ(d["t"][0], 0.0);
-    EXPECT_EQ(velorim_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --decay --no-normalize").status, 2);
+    EXPECT_EQ(run_cli("tl-cycles " + quoted(record) + " --x 'Canal 1' --y 'Canal 2' --decay --no-normalize").status, 2);
 
     const auto ramp = write_xy("rampa.txt", 300, 0, 3, [](double t) { return 2.0 * t; });
-    const CliOutcome failed = velorim_cli("tl-cycles " + quoted(ramp) + " --x 'Canal 1' --y 'Canal 2'");
+    const CliRun failed = run_cli("tl-cycles " + quoted(ramp) + " --x 'Canal 1' --y 'Canal 2'");
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err,
               "Não foi possível detectar períodos no sinal.\nVerifique se o sinal possui ciclos repetitivos.\n");
@@ -133,7 +109,7 @@ TEST(CliBatch, SamplesTableAndPerFileFailures) {
     const auto s2 = write_xy("amostra_2.txt", 200, -5, 5, [](double x) { return 3.0 * std::exp(-(x - 1) * (x - 1) / 2.0); });
     const std::string empty = testing::TempDir() + "exp3_" + std::to_string(getpid()) + "_vazio.txt";
     std::ofstream(empty) << "sem números aqui\n";
-    const CliOutcome run = velorim_cli("batch " + quoted(s1) + " " + quoted(empty) + " " + quoted(s2) +
+    const CliRun run = run_cli("batch " + quoted(s1) + " " + quoted(empty) + " " + quoted(s2) +
                                 " --model Gaussiano --keys 'μ, FWHM' --scale 'μ=10'");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.err.find("Falha em exp3_"), std::string::npos) << run.err;
@@ -150,11 +126,11 @@ TEST(CliBatch, SamplesTableAndPerFileFailures) {
     EXPECT_EQ(row[2], "2.3548");
     EXPECT_EQ(row[3], "1.0000");
 
-    const CliOutcome nothing = velorim_cli("batch " + quoted(s1) + " --model Nenhum");
+    const CliRun nothing = run_cli("batch " + quoted(s1) + " --model Nenhum");
     ASSERT_EQ(nothing.status, 0) << nothing.err;
     const auto n = nlohmann::json::parse(nothing.out);
     EXPECT_EQ(n["samples"][0]["error"], "ajuste não convergiu");
     EXPECT_EQ(n["table"]["rows"][0], nlohmann::json::parse(R"(["exp3_)" + std::to_string(getpid()) + R"(_amostra_1", "—"])"));
-    EXPECT_EQ(velorim_cli("batch " + quoted(empty) + " --model Gaussiano").status, 1);
+    EXPECT_EQ(run_cli("batch " + quoted(empty) + " --model Gaussiano").status, 1);
     for (const auto& p : {s1, s2, empty}) std::remove(p.c_str());
 }

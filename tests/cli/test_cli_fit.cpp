@@ -1,5 +1,7 @@
 // velorim-cli fit: catalogue fits and thermal-lens fits of a file's channels, and expression
 // models checked against the NIST StRD nonlinear regression suite.
+#include "cli_run.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -10,35 +12,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun run_cli(const std::string& arguments) {
-    const std::string err_path = testing::TempDir() + "velorim_cli_fit_" + std::to_string(getpid()) + ".err";
-    const std::string command = std::string("'") + VELORIM_CLI_PATH + "' " + arguments + " 2>'" + err_path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    CliRun run{-1, {}, {}};
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(err_path);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    std::remove(err_path.c_str());
-    return run;
-}
 
 std::string nist(const std::string& file) { return std::string(VELORIM_FIXTURES_DIR) + "/external/nist/" + file; }
 

@@ -1,4 +1,6 @@
 // velorim-cli load and signal: the table in file order, and the drawing's processing chain.
+#include "cli_run.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -7,35 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-struct CliRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-CliRun run_cli(const std::string& arguments) {
-    const std::string err_path = testing::TempDir() + "velorim_cli_signal_" + std::to_string(getpid()) + ".err";
-    const std::string command = std::string("'") + VELORIM_CLI_PATH + "' " + arguments + " 2>'" + err_path + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    CliRun run{-1, {}, {}};
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(err_path);
-    std::stringstream text;
-    text << err.rdbuf();
-    run.err = text.str();
-    std::remove(err_path.c_str());
-    return run;
-}
 
 std::string write_data(const std::string& name, const std::string& text) {
     const std::string path = testing::TempDir() + "velorim_cli_" + std::to_string(getpid()) + "_" + name;
