@@ -12,27 +12,6 @@
 
 namespace velorim::ui {
 
-const std::array<std::pair<const char*, const char*>, 5> _LINE_STYLES_MAP{{
-    {"Contínua   ────", "-"},
-    {"Tracejada  ─ ─ ─", "--"},
-    {"Pontilhada ·····", ":"},
-    {"Traço-Ponto ─·─·", "-."},
-    {"Sem linha (pontos)", ""},
-}};
-
-const std::array<std::pair<const char*, const char*>, 10> _MARKERS_MAP{{
-    {"Nenhum", ""},
-    {"Círculo  ●", "o"},
-    {"Quadrado ■", "s"},
-    {"Triângulo ▲", "^"},
-    {"Triângulo ▼", "v"},
-    {"Diamante ◆", "D"},
-    {"Cruz     +", "+"},
-    {"X        ✕", "x"},
-    {"Estrela  ★", "*"},
-    {"Ponto    •", "."},
-}};
-
 const std::array<const char*, 10> _FIT_SEPARATORS{
     "Nenhum",
     "Automático (Melhor Ajuste)",
@@ -49,11 +28,10 @@ const std::array<const char*, 10> _FIT_SEPARATORS{
 namespace {
 
 template <std::size_t N>
-std::string code_of(const std::array<std::pair<const char*, const char*>, N>& table, const QString& label,
-                    const char* fallback) {
+std::string code_of(const std::array<LabelCode, N>& table, const QString& label, const char* fallback) {
     const QByteArray utf8 = label.toUtf8();
     for (const auto& [text, code] : table) {
-        if (utf8 == text) return code;
+        if (std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())) == text) return std::string(code);
     }
     return fallback;
 }

@@ -11,6 +11,7 @@
 #include "figure/widgets/figure_canvas.h"
 #include "figure/widgets/navigation_toolbar.h"
 #include "plot/plot_engine.h"
+#include "ui/panel_tables.h"
 #include "ui/project_file.h"
 
 #include <QFrame>
@@ -33,8 +34,8 @@ class SidebarUI;
 class WorkspaceShortcuts;
 
 // Experimental curve styles and markers: list label -> drawing code.
-extern const std::array<std::pair<const char*, const char*>, 5> _LINE_STYLES_MAP;
-extern const std::array<std::pair<const char*, const char*>, 10> _MARKERS_MAP;
+inline constexpr const auto& _LINE_STYLES_MAP = LINE_STYLES;
+inline constexpr const auto& _MARKERS_MAP = MARKERS;
 // Entries of the fit list that name no single model.
 extern const std::array<const char*, 10> _FIT_SEPARATORS;
 // Unknown labels: a solid line, no marker.
