@@ -263,10 +263,11 @@ void Axes::set_ylabel(const std::string& text, double size_pt) {
     y_style_.label_font_pt = size_pt;
 }
 
-void Axes::set_title(const std::string& text, double size_pt, double pad_pt) {
+void Axes::set_title(const std::string& text, double size_pt, double pad_pt, bool bold) {
     title_ = text;
     title_size_pt_ = size_pt;
     title_pad_pt_ = pad_pt;
+    title_bold_ = bold;
 }
 
 namespace {
@@ -576,6 +577,7 @@ void Axes::draw_title(RenderContext& ctx) {
     if (title_.empty()) return;
     TextProps tp;
     tp.font.size_pt = title_size_pt_;
+    tp.font.bold = title_bold_;
     tp.ha = "center";
     tp.va = "bottom";
     draw_text_at(ctx, QPointF(device_box_.center().x(), device_box_.top() - ctx.px(title_pad_pt_)),

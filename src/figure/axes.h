@@ -150,13 +150,14 @@ public:
     const AxisStyle& yaxis() const { return y_style_; }
     void set_xlabel(const std::string& text, double size_pt = 10.0);
     void set_ylabel(const std::string& text, double size_pt = 10.0);
-    void set_title(const std::string& text, double size_pt = 12.0, double pad_pt = 6.0);
+    void set_title(const std::string& text, double size_pt = 12.0, double pad_pt = 6.0, bool bold = false);
     // Fixed tick positions; empty labels: formatted like automatic ticks. Empty positions: automatic.
     void set_xticks(std::vector<double> ticks, std::vector<std::string> labels = {});
     void set_yticks(std::vector<double> ticks, std::vector<std::string> labels = {});
     const std::string& title() const { return title_; }
     double title_size_pt() const { return title_size_pt_; }
     double title_pad_pt() const { return title_pad_pt_; }
+    bool title_bold() const { return title_bold_; }
     // "left", "right", "bottom", "top".
     Spine& spine(const std::string& which);
     GridStyle& grid() { return grid_; }
@@ -240,6 +241,7 @@ private:
     std::string title_;
     double title_size_pt_ = 12.0;
     double title_pad_pt_ = 6.0;
+    bool title_bold_ = false;
     bool axis_off_ = false;
     bool y_on_right_ = false;
     bool is_twin_ = false;

@@ -325,6 +325,7 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
             dir /= dl;
             const QPointF tick_end = pa + ctx.px(kTickLengthPt) * dir;
             if (p) p->drawLine(pa, tick_end);
+            if (!axis_style_[k].labels_visible) continue;
             const QRectF size = ctx.text_size(labels[k][i], tp.font);
             const double half = 0.5 * (std::abs(dir.x()) * size.width() + std::abs(dir.y()) * size.height());
             const QPointF at = tick_end + (ctx.px(kTickLabelPadPt) + half) * dir;

@@ -43,6 +43,7 @@ struct Axis3DStyle {
     double label_size_pt = 10.0;
     double tick_label_size_pt = 10.0;
     bool visible = true;
+    bool labels_visible = true;  // the tick numbers; ticks and the axis name stay
 };
 
 class Axes3D : public SquareAxes {

@@ -280,7 +280,7 @@ void PlotUI::draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int c
         try {
             _plot_one_panel(ax, panel.graph_type, panel.expressions, panel.params, bounds[0], bounds[1], bounds[2],
                             bounds[3], settings.res, settings.lw, settings.cmap, settings.options);
-            ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT);
+            ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT, true);
             ax.xaxis().label_size_pt = tick_size;
             ax.yaxis().label_size_pt = tick_size;
             if (auto* ax3 = dynamic_cast<figure::Axes3D*>(&ax)) {
@@ -297,7 +297,7 @@ void PlotUI::draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int c
             props.box.facecolor = "white";
             props.box.alpha = FAILURE_BOX_ALPHA;
             ax.text(0.5, 0.5, std::string("Erro:\n") + e.what(), props);
-            if (section) ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT);
+            if (section) ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT, true);
         }
     }
     refresh_canvas();

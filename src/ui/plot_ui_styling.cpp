@@ -109,6 +109,11 @@ void PlotUI::apply_style(figure::Axes& ax, SidebarUI* s) {
         ax.xaxis().labels_visible = ticked(s, "show_x_labels", true);
         ax.yaxis().labels_visible = ticked(s, "show_y_labels", true);
     }
+    if (ax3) {
+        ax3->axis_style(0).labels_visible = ticked(s, "show_x_labels", true);
+        ax3->axis_style(1).labels_visible = ticked(s, "show_y_labels", true);
+        ax3->axis_style(2).labels_visible = ticked(s, "show_z_labels", true);
+    }
 }
 
 }  // namespace velorim::ui

@@ -110,6 +110,7 @@ TEST_F(Mosaic, FailingPanelShowsItsErrorInRedAndTheOthersDraw) {
     EXPECT_GT(failure.size(), 6u);
     EXPECT_EQ(env.axes()[1]->title(), "") << "a failed command panel has no title";
     EXPECT_EQ(env.axes()[2]->title(), "C");
+    EXPECT_TRUE(env.axes()[2]->title_bold());
 }
 
 TEST_F(Mosaic, DefaultTypeComesFromTheGraphType) {

@@ -123,5 +123,18 @@ TEST_F(Styling, TickLabelVisibilityOnPlainAxes) {
     EXPECT_TRUE(env.axes()[0]->yaxis().labels_visible);
 }
 
+TEST_F(Styling, TickLabelVisibilityOnThreeDAxes) {
+    OpenEnvironment env;
+    env.set_type("3D Superfície");
+    env.tick("show_y_labels", false);
+    env.tick("show_z_labels", false);
+    env.ui->draw();
+    auto* ax3 = dynamic_cast<figure::Axes3D*>(env.axes()[0].get());
+    ASSERT_NE(ax3, nullptr);
+    EXPECT_TRUE(ax3->axis_style(0).labels_visible);
+    EXPECT_FALSE(ax3->axis_style(1).labels_visible);
+    EXPECT_FALSE(ax3->axis_style(2).labels_visible);
+}
+
 }  // namespace
 }  // namespace velorim::ui
