@@ -185,9 +185,9 @@ void PolarAxes::draw_decorations(RenderContext& ctx) {
         FontSpec font;
         font.size_pt = xaxis().label_size_pt;
         const double label_pt = ctx.text_size(theta_labels()[2], font).height() * 72.0 / ctx.dpi();
-        set_title(text, size, pad + kThetaLabelPadPt + label_pt);
+        set_title(text, size, pad + kThetaLabelPadPt + label_pt, title_bold());
         draw_title(ctx);
-        set_title(text, size, pad);
+        set_title(text, size, pad, title_bold());
         return;
     }
     draw_title(ctx);
