@@ -31,6 +31,15 @@ class ContourSet;
 class FilledContourSet;
 }  // namespace velorim::figure
 
+namespace velorim::batch {
+struct SampleResult;
+struct CalibrationRecord;
+struct StackedSpectrum;
+}  // namespace velorim::batch
+namespace velorim::figure {
+class Table;
+}  // namespace velorim::figure
+
 namespace velorim::plot {
 
 // One cross section of a 3D surface: the curve z(x, y) at the grid row nearest to y.
@@ -150,6 +159,34 @@ public:
     void plot_streamplot_experimental(figure::Axes& ax, std::span<const double> x_data,
                                       std::span<const double> y_data, std::span<const double> u_data,
                                       std::span<const double> v_data) const;
+
+    // --- batch comparison figures ---
+    // Every sample in its own colour (its colour made safe, else the palette's, cycling after
+    // ten; stored back in the sample), the fits in red above the data with one shared
+    // "Ajuste teórico" legend entry. Markers on every markevery-th point (default: n / 25).
+    figure::Axes& plot_batch_overlay(figure::Axes& ax, std::span<batch::SampleResult> samples, bool show_fit = true,
+                                     double lw = 2.6, const std::string& marker = "",
+                                     std::optional<int> markevery = std::nullopt, double fit_lw = 1.7) const;
+    // Points (with error bars when the record has them) below the fitted line, the categories
+    // as x tick labels and the equation with R² in a box at the upper left.
+    figure::Axes& plot_calibration(figure::Axes& ax, const batch::CalibrationRecord& calib,
+                                   const std::string& color = std::string(_FIT_RED),
+                                   const std::string& point_color = "#2c3e50", bool show_equation = true,
+                                   const std::string& ylabel = "Parâmetro", const std::string& marker = "s",
+                                   double markersize = 8.0) const;
+    // A styled table on hidden axes: dark header with bold light text, alternating row faces,
+    // bold sample labels.
+    std::shared_ptr<figure::Table> plot_table(figure::Axes& ax, const std::vector<std::string>& headers,
+                                              const std::vector<std::vector<std::string>>& rows,
+                                              const std::optional<std::string>& title = std::nullopt,
+                                              const std::string& header_color = "#1a2a3a",
+                                              const std::string& header_text = "white",
+                                              const std::array<std::string, 2>& row_colors = {"#ffffff", "#eef3f7"},
+                                              double fontsize = 11.0,
+                                              const std::string& title_color = "#1a2a3a") const;
+    // The spectra at their offsets, each labelled at its end; y ticks removed.
+    figure::Axes& plot_spectra_stack(figure::Axes& ax, std::span<const batch::StackedSpectrum> stacked,
+                                     double lw = 1.3, bool show_offset_label = true) const;
 
 private:
     // Real parts over the samples; a constant fills every sample.
