@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "figure/legend.h"
 #include "figure/text.h"
@@ -274,6 +275,20 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
     // stands at the near x and the far y.
     const QPointF centre = dev((range[0].lo + range[0].hi) / 2, (range[1].lo + range[1].hi) / 2,
                                (range[2].lo + range[2].hi) / 2);
+    // Outward on the screen from `from` towards `to`. Seen end-on (the outward axis points at the
+    // eye) that step shrinks to a few pixels of perspective noise, so away from the box centre is
+    // the steadier direction.
+    const double min_step_px = 0.02 * std::max(device_box().width(), 1.0);
+    auto outward = [&](QPointF from, QPointF to) -> std::optional<QPointF> {
+        QPointF dir = to - from;
+        double dl = std::hypot(dir.x(), dir.y());
+        if (!(dl > min_step_px)) {
+            dir = from - centre;
+            dl = std::hypot(dir.x(), dir.y());
+        }
+        if (!(dl > 1e-9)) return std::nullopt;
+        return dir / dl;
+    };
     for (int k = 0; k < 3; ++k) {
         if (!axis_style_[k].visible) continue;
         double base[3] = {0.0, 0.0, 0.0};
@@ -304,6 +319,7 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
         // Outward: from the box along the outward axis, as it looks on the screen.
         const double sign = base[outward_axis] >= 0.5 * (padded[outward_axis].lo + padded[outward_axis].hi) ? 1.0 : -1.0;
         double reach = 0.0;
+        QPointF tick_dir_sum(0.0, 0.0);  // the axis name follows its tick labels
         TextProps tp;
         tp.font.size_pt = axis_style_[k].tick_label_size_pt;
         tp.color = axis_style_[k].color.name().toStdString();
@@ -314,15 +330,14 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
             a[k] = ticks[k][i];
             double b[3] = {a[0], a[1], a[2]};
             b[outward_axis] += sign * 0.1 * (range[outward_axis].hi - range[outward_axis].lo);
-            const QPointF pa = dev3(a), pb = dev3(b);
-            QPointF dir = pb - pa;
-            double dl = std::hypot(dir.x(), dir.y());
-            if (!(dl > 1e-9)) {
-                dir = pa - centre;
-                dl = std::hypot(dir.x(), dir.y());
-            }
-            if (!(dl > 1e-9)) continue;
-            dir /= dl;
+            const QPointF pa = dev3(a);
+            const auto dir_or = outward(pa, dev3(b));
+            if (!dir_or) continue;
+            QPointF dir = *dir_or;
+            // The z axis stands upright: its numbers go sideways even when its outward axis points
+            // at the eye and projects mostly up or down (azimuths near 0° and 180°).
+            if (k == 2 && std::abs(dir.y()) > std::abs(dir.x())) dir = QPointF(pa.x() >= centre.x() ? 1.0 : -1.0, 0.0);
+            tick_dir_sum += dir;
             const QPointF tick_end = pa + ctx.px(kTickLengthPt) * dir;
             if (p) p->drawLine(pa, tick_end);
             if (!axis_style_[k].labels_visible) continue;
@@ -338,10 +353,10 @@ void Axes3D::draw_box_decorations(RenderContext& ctx, const Projection3D& proj) 
             double out[3] = {mid[0], mid[1], mid[2]};
             out[outward_axis] += sign * 0.1 * (range[outward_axis].hi - range[outward_axis].lo);
             const QPointF pm = dev3(mid);
-            QPointF dir = dev3(out) - pm;
-            const double dl = std::hypot(dir.x(), dir.y());
-            if (dl > 1e-9) {
-                dir /= dl;
+            const double sum_len = std::hypot(tick_dir_sum.x(), tick_dir_sum.y());
+            const auto dir_or = sum_len > 1e-9 ? std::optional<QPointF>(tick_dir_sum / sum_len) : outward(pm, dev3(out));
+            if (dir_or) {
+                const QPointF dir = *dir_or;
                 TextProps lp;
                 lp.font.size_pt = axis_style_[k].label_size_pt;
                 lp.color = axis_style_[k].color.name().toStdString();
