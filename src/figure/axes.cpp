@@ -578,6 +578,7 @@ void Axes::draw_title(RenderContext& ctx) {
     TextProps tp;
     tp.font.size_pt = title_size_pt_;
     tp.font.bold = title_bold_;
+    tp.color = to_hex(title_color_);
     tp.ha = "center";
     tp.va = "bottom";
     draw_text_at(ctx, QPointF(device_box_.center().x(), device_box_.top() - ctx.px(title_pad_pt_)),

@@ -158,6 +158,8 @@ public:
     double title_size_pt() const { return title_size_pt_; }
     double title_pad_pt() const { return title_pad_pt_; }
     bool title_bold() const { return title_bold_; }
+    void set_title_color(const QColor& color) { title_color_ = color; }
+    const QColor& title_color() const { return title_color_; }
     // "left", "right", "bottom", "top".
     Spine& spine(const std::string& which);
     GridStyle& grid() { return grid_; }
@@ -242,6 +244,7 @@ private:
     double title_size_pt_ = 12.0;
     double title_pad_pt_ = 6.0;
     bool title_bold_ = false;
+    QColor title_color_ = Qt::black;
     bool axis_off_ = false;
     bool y_on_right_ = false;
     bool is_twin_ = false;

@@ -52,7 +52,19 @@ void PlotUI::apply_style(figure::Axes& ax, SidebarUI* s) {
     const std::string kind = ax.kind();
     auto* ax3 = dynamic_cast<figure::Axes3D*>(&ax);
 
+    // Title, axis names and colour-bar numbers follow the theme too: black text is unreadable on
+    // the dark background.
+    ax.set_title_color(theme.foreground);
+    for (const auto& other : figure->axes()) {
+        if (other->kind() != "colorbar") continue;
+        for (figure::AxisStyle* axis : {&other->xaxis(), &other->yaxis()}) {
+            axis->tick_color = theme.foreground;
+            axis->label_color = theme.foreground;
+        }
+        for (const char* side : {"left", "right", "top", "bottom"}) other->spine(side).color = theme.foreground;
+    }
     for (figure::AxisStyle* axis : {&ax.xaxis(), &ax.yaxis()}) {
+        axis->axis_label_color = theme.foreground;
         axis->tick_color = theme.foreground;
         axis->label_color = theme.foreground;
         axis->label_size_pt = f - 2;

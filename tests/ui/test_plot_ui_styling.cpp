@@ -41,6 +41,8 @@ TEST_F(Styling, DarkThemeOpenFrameAndGrid) {
     EXPECT_EQ(env.ui->figure->facecolor(), QColor("#1a1a2e"));
     EXPECT_EQ(ax.xaxis().tick_color, QColor("white"));
     EXPECT_EQ(ax.spine("left").color, QColor("white"));
+    EXPECT_EQ(ax.title_color(), QColor("white")) << "black text would vanish on the dark face";
+    EXPECT_EQ(ax.xaxis().axis_label_color, QColor("white"));
     EXPECT_FALSE(ax.spine("top").visible);
     EXPECT_FALSE(ax.spine("right").visible);
     EXPECT_TRUE(ax.spine("left").visible);
