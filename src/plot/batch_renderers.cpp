@@ -70,6 +70,29 @@ std::string drawable_or_palette(const std::optional<std::string>& colour, std::s
     return palette_colour(i);
 }
 
+// The table's title, kept a fixed distance above the table's top edge. An axes title would sit
+// above the axes box, which a table of many rows overflows, and the two would overlap.
+class TableTitle : public figure::Text {
+public:
+    TableTitle(std::string text, const figure::TextProps& props, std::weak_ptr<figure::Table> table)
+        : figure::Text(0.5, 1.0, std::move(text), props), table_(std::move(table)) {}
+
+    void draw(figure::RenderContext& ctx) override {
+        if (axes() != nullptr) {
+            const QRectF box = axes()->device_box();
+            const auto table = table_.lock();
+            const double top = table && !table->extent().isEmpty() ? table->extent().top() : box.top();
+            const QPointF anchor(box.center().x(), top - ctx.px(kTitlePadPt));
+            const QPointF at = axes()->device_to_axes_fraction(anchor);
+            set_position(at.x(), at.y());
+        }
+        figure::Text::draw(ctx);
+    }
+
+private:
+    std::weak_ptr<figure::Table> table_;
+};
+
 }  // namespace
 
 figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::SampleResult> samples, bool show_fit,
@@ -187,20 +210,30 @@ std::shared_ptr<figure::Table> PlotEngine::plot_table(figure::Axes& ax, const st
                                                       const std::optional<std::string>& title,
                                                       const std::string& header_color, const std::string& header_text,
                                                       const std::array<std::string, 2>& row_colors, double fontsize,
-                                                      const std::string& /*title_color: titles take the axes' ink*/) const {
+                                                      const std::string& title_color) const {
     const QColor header_face = figure::parse_color(header_color);
     const QColor header_ink = figure::parse_color(header_text);
     const QColor row_faces[2] = {figure::parse_color(row_colors[0]), figure::parse_color(row_colors[1])};
     const QColor edge = figure::parse_color(kCellEdge);
 
     ax.set_axis_off(true);
-    if (title) ax.set_title(*title, fontsize + kTitleExtraPt, kTitlePadPt);
 
     figure::TableProps props;
     props.fontsize_pt = fontsize;
     props.row_scale = kRowScale;
     props.align = "center";
     auto table = ax.table(headers, rows, props);
+    if (title) {
+        figure::TextProps heading;
+        heading.font.size_pt = fontsize + kTitleExtraPt;
+        heading.font.bold = true;
+        heading.color = title_color;
+        heading.ha = "center";
+        heading.va = "bottom";
+        heading.coords = figure::Coords::AxesFraction;
+        heading.zorder = table->zorder();  // drawn after the table, whose top it follows
+        ax.add(std::make_shared<TableTitle>(*title, heading, table));
+    }
     const int first_data_row = table->has_header() ? 1 : 0;
     for (int r = 0; r < table->rows(); ++r) {
         for (int c = 0; c < table->cols(); ++c) {

@@ -175,7 +175,8 @@ public:
                                    const std::string& ylabel = "Parâmetro", const std::string& marker = "s",
                                    double markersize = 8.0) const;
     // A styled table on hidden axes: dark header with bold light text, alternating row faces,
-    // bold sample labels.
+    // bold sample labels. The title is a bold text kept 12 pt above the table's top edge (not the
+    // axes title: a tall table overflows its axes box).
     std::shared_ptr<figure::Table> plot_table(figure::Axes& ax, const std::vector<std::string>& headers,
                                               const std::vector<std::vector<std::string>>& rows,
                                               const std::optional<std::string>& title = std::nullopt,

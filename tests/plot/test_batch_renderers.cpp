@@ -297,9 +297,6 @@ TEST_F(BatchTable, DarkBoldHeaderAlternatingRowsAndBoldLabels) {
     auto table = engine.plot_table(ax, headers, rows, std::string("Parâmetros de Ajuste por Amostra"));
 
     EXPECT_TRUE(ax.axis_off());
-    EXPECT_EQ(ax.title(), "Parâmetros de Ajuste por Amostra");
-    EXPECT_DOUBLE_EQ(ax.title_size_pt(), 14.0);
-    EXPECT_DOUBLE_EQ(ax.title_pad_pt(), 12.0);
     EXPECT_DOUBLE_EQ(table->props().fontsize_pt, 11.0);
     EXPECT_DOUBLE_EQ(table->props().row_scale, 1.6);
     EXPECT_EQ(table->props().align, "center");
@@ -323,10 +320,35 @@ TEST_F(BatchTable, DarkBoldHeaderAlternatingRowsAndBoldLabels) {
     }
 }
 
+TEST_F(BatchTable, TitleStaysTwelvePointsAboveTheTableHoweverTallItIs) {
+    const struct {
+        int rows;
+        double axes_height;  // figure fraction
+    } cases[] = {{3, 0.8}, {12, 0.15}};
+    for (const auto& c : cases) {
+        figure::Figure f(10.0, 7.0, 100.0);
+        auto& a = f.add_axes(figure::Box{0.1, 0.1, 0.8, c.axes_height});
+        std::vector<std::vector<std::string>> rows(c.rows, {"amostra", "1.0000"});
+        auto table = engine.plot_table(a, {"Amostra", "A"}, rows, std::string("Parâmetros"));
+        const auto texts = a.artists_of<figure::Text>();
+        ASSERT_EQ(texts.size(), 1u);
+        const figure::Text& title = *texts.front();
+        EXPECT_EQ(title.text(), "Parâmetros");
+        EXPECT_TRUE(title.props().font.bold);
+        EXPECT_DOUBLE_EQ(title.props().font.size_pt, 14.0);
+        EXPECT_EQ(hex(figure::parse_color(title.props().color)), "#1a2a3a");
+
+        ASSERT_FALSE(figure::render_image(f, 100.0).isNull());
+        const double gap_px = table->extent().top() - title.extent().bottom();
+        EXPECT_NEAR(gap_px, 12.0 / 72.0 * 100.0, 0.5) << c.rows;
+        EXPECT_NEAR(title.extent().center().x(), table->extent().center().x(), 1.0);
+    }
+}
+
 TEST_F(BatchTable, ColoursAndSizeComeFromTheCaller) {
     auto table = engine.plot_table(ax, {"Amostra", "A"}, {{"x", "1"}, {"y", "2"}}, std::nullopt, "navy", "#ffcc00",
                                    {"#101010", "#202020"}, 9.0);
-    EXPECT_TRUE(ax.title().empty());
+    EXPECT_TRUE(ax.artists_of<figure::Text>().empty());
     EXPECT_DOUBLE_EQ(table->props().fontsize_pt, 9.0);
     EXPECT_EQ(hex(table->cell(0, 1).face), "#000080");
     EXPECT_EQ(hex(table->cell(0, 1).text_color), "#ffcc00");
