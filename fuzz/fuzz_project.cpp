@@ -1,9 +1,8 @@
 // Project files: any bytes are read as a project or refused with a message; what is read is
 // written back to text that reads as the same object.
-//
-// The project module has no Qt in it but belongs to the ui library, which this build leaves out,
-// so its one source file is compiled into the harness.
-#include "../src/ui/project_file.cpp"
+#include "ui/project_file.h"
+
+#include "numerics/error.h"
 
 #include <cstdint>
 #include <cstdlib>
