@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cmath>
 
 using namespace velorim;
@@ -260,6 +261,27 @@ TEST_F(BatchCalibration, EqualValuesDrawAFlatLineWithRSquaredOne) {
     const auto [lo, hi] = ax.ylim();
     EXPECT_LT(lo, 5.0);
     EXPECT_GT(hi, 5.0);
+}
+
+TEST_F(BatchCalibration, GapsAndMismatchedCategoriesStillDraw) {
+    const double nan = std::nan("");
+    const struct {
+        std::vector<double> values;
+        std::optional<std::vector<std::string>> categories;
+        std::optional<std::vector<double>> errors;
+    } cases[] = {
+        {{1.0, nan, 3.0, 4.0}, std::vector<std::string>{"a", "b"}, std::nullopt},
+        {{1.0, 2.0, 3.0}, std::vector<std::string>{"a", "b", "c", "d", "e"}, std::vector<double>{0.1}},
+        {{1.0, 2.0}, std::vector<std::string>{}, std::vector<double>{nan, 0.2}},
+    };
+    for (const auto& c : cases) {
+        figure::Figure f;
+        auto& a = f.add_subplot(1, 1, 0);
+        engine.plot_calibration(a, batch::BatchEngine::calibration(c.values, c.categories, c.errors));
+        EXPECT_EQ(a.xaxis().fixed_ticks.has_value(), c.categories && !c.categories->empty());
+        const QImage image = figure::render_image(f, 50);
+        EXPECT_FALSE(image.isNull());
+    }
 }
 
 TEST_F(BatchCalibration, ErrorBarsCarryThePointsAndColoursFollowTheRedRule) {
