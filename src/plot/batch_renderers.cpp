@@ -64,10 +64,15 @@ std::string palette_colour(std::size_t i) {
     return std::string(PlotEngine::_BATCH_PALETTE[i % PlotEngine::_BATCH_PALETTE.size()]);
 }
 
-// A text the colour reader refuses would stop the whole figure; the palette stands in for it.
-std::string drawable_or_palette(const std::optional<std::string>& colour, std::size_t i) {
+// A text the colour reader refuses would stop the whole figure half drawn; it counts as no
+// colour, and the fallback stands in for it.
+std::string drawable_or(const std::optional<std::string>& colour, const std::string& fallback) {
     if (colour && !colour->empty() && figure::try_parse_color(*colour)) return *colour;
-    return palette_colour(i);
+    return fallback;
+}
+
+std::string drawable_or_palette(const std::optional<std::string>& colour, std::size_t i) {
+    return drawable_or(colour, palette_colour(i));
 }
 
 // The table's title, kept a fixed distance above the table's top edge. An axes title would sit
@@ -146,8 +151,8 @@ figure::Axes& PlotEngine::plot_calibration(figure::Axes& ax, const batch::Calibr
                                            const std::string& color, const std::string& point_color,
                                            bool show_equation, const std::string& ylabel, const std::string& marker,
                                            double markersize) const {
-    const std::string line_colour = color.empty() ? std::string(_FIT_RED) : color;
-    const std::string points_colour = _safe_data_color(point_color).value_or(kPointFallback);
+    const std::string line_colour = drawable_or(color, std::string(_FIT_RED));
+    const std::string points_colour = drawable_or(_safe_data_color(point_color), kPointFallback);
 
     figure::Artist* points = nullptr;
     if (calib.errors) {
@@ -215,6 +220,7 @@ std::shared_ptr<figure::Table> PlotEngine::plot_table(figure::Axes& ax, const st
     const QColor header_ink = figure::parse_color(header_text);
     const QColor row_faces[2] = {figure::parse_color(row_colors[0]), figure::parse_color(row_colors[1])};
     const QColor edge = figure::parse_color(kCellEdge);
+    const QColor title_ink = figure::parse_color(title_color);
 
     ax.set_axis_off(true);
 
@@ -227,7 +233,7 @@ std::shared_ptr<figure::Table> PlotEngine::plot_table(figure::Axes& ax, const st
         figure::TextProps heading;
         heading.font.size_pt = fontsize + kTitleExtraPt;
         heading.font.bold = true;
-        heading.color = title_color;
+        heading.color = figure::to_hex(title_ink);
         heading.ha = "center";
         heading.va = "bottom";
         heading.coords = figure::Coords::AxesFraction;

@@ -161,6 +161,8 @@ public:
                                       std::span<const double> v_data) const;
 
     // --- batch comparison figures ---
+    // A data or line colour the colour reader refuses counts as none; a refused table colour
+    // fails before anything is drawn.
     // Every sample in its own colour (its colour made safe, else the palette's, cycling after
     // ten; stored back in the sample), the fits in red above the data with one shared
     // "Ajuste teórico" legend entry. Markers on every markevery-th point (default: n / 25).

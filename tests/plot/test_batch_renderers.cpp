@@ -9,6 +9,7 @@
 #include "figure/legend.h"
 #include "figure/table.h"
 #include "figure/text.h"
+#include "numerics/error.h"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +294,7 @@ TEST_F(BatchCalibration, ErrorBarsCarryThePointsAndColoursFollowTheRedRule) {
         {"#e74c3c", "red", "#e74c3c", "#2980b9"},
         {"", "", "#e74c3c", "#2c3e50"},
         {"navy", "#16a085", "#000080", "#16a085"},
+        {"nenhuma", "nenhuma", "#e74c3c", "#2c3e50"},  // unreadable colours count as none
     };
     for (const auto& c : cases) {
         figure::Figure f;
@@ -376,6 +378,21 @@ TEST_F(BatchTable, ColoursAndSizeComeFromTheCaller) {
     EXPECT_EQ(hex(table->cell(0, 1).text_color), "#ffcc00");
     EXPECT_EQ(hex(table->cell(1, 1).face), "#101010");
     EXPECT_EQ(hex(table->cell(2, 1).face), "#202020");
+}
+
+TEST_F(BatchTable, AnUnreadableColourFailsBeforeAnythingIsDrawn) {
+    const struct {
+        const char* header, *title;
+    } cases[] = {{"nenhuma", "#1a2a3a"}, {"#1a2a3a", "nenhuma"}};
+    for (const auto& c : cases) {
+        figure::Figure f;
+        auto& a = f.add_subplot(1, 1, 0);
+        EXPECT_THROW(engine.plot_table(a, {"Amostra"}, {{"a"}}, std::string("T"), c.header, "white",
+                                       {"#ffffff", "#eef3f7"}, 11.0, c.title),
+                     Error);
+        EXPECT_TRUE(a.artists().empty());
+        EXPECT_FALSE(a.axis_off());
+    }
 }
 
 TEST_F(BatchSpectraStack, CurvesAtTheirOffsetsLabelledAtTheirEnds) {
