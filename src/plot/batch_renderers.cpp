@@ -113,7 +113,6 @@ figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::
         figure::LineProps data;
         data.color = colour;
         data.linewidth_pt = lw;
-        data.linestyle = "-";
         data.marker = marker;
         data.markevery = markevery ? *markevery
                                    : std::max<int>(1, static_cast<int>(sample.x.size() / kMarkersPerCurve));
@@ -128,7 +127,6 @@ figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::
         figure::LineProps fit;
         fit.color = std::string(_FIT_RED);
         fit.linewidth_pt = fit_lw;
-        fit.linestyle = "-";
         fit.zorder = kFitZorder;
         ax.plot(fit_x, fit_y, fit);
         any_fit = true;
@@ -138,7 +136,6 @@ figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::
         figure::LineProps handle;
         handle.color = std::string(_FIT_RED);
         handle.linewidth_pt = fit_lw;
-        handle.linestyle = "-";
         handle.zorder = kFitZorder;
         handle.label = kFitLegendText;
         ax.plot(std::span<const double>{}, std::span<const double>{}, handle);
@@ -179,7 +176,6 @@ figure::Axes& PlotEngine::plot_calibration(figure::Axes& ax, const batch::Calibr
     figure::LineProps line;
     line.color = line_colour;
     line.linewidth_pt = kCalibrationLineWidth;
-    line.linestyle = "-";
     line.zorder = kCalibrationLineZorder;
     line.label = kLineLabel;
     auto fitted = ax.plot(calib.fit_x, calib.fit_y, line);
@@ -266,7 +262,6 @@ figure::Axes& PlotEngine::plot_spectra_stack(figure::Axes& ax, std::span<const b
         figure::LineProps curve;
         curve.color = colour;
         curve.linewidth_pt = lw;
-        curve.linestyle = "-";
         curve.label = spectrum.label;
         ax.plot(spectrum.x, spectrum.y_shifted, curve);
 

@@ -75,7 +75,7 @@ using BatchSpectraStack = BatchFixture;
 
 TEST_F(BatchOverlay, ColoursCycleThePaletteNeverTurnRedAndStayWithTheSample) {
     std::vector<SampleResult> samples;
-    for (int i = 0; i < 11; ++i) samples.push_back(sample("s" + std::to_string(i)));
+    for (int i = 0; i < 11; ++i) samples.push_back(sample(std::string("s") + std::to_string(i)));
     samples.push_back(sample("vermelho", 30, "red"));
     samples.push_back(sample("ajuste", 30, "#e74c3c"));
     samples.push_back(sample("marinho", 30, "navy"));
@@ -155,7 +155,7 @@ TEST_F(BatchOverlay, AllFitsShareOneLegendEntryAfterTheSamples) {
         auto& a = f.add_subplot(1, 1, 0);
         std::vector<SampleResult> samples;
         for (int i = 0; i < 5; ++i) {
-            samples.push_back(sample("s" + std::to_string(i)));
+            samples.push_back(sample(std::string("s") + std::to_string(i)));
             if (i < c.fitted) fit_line(samples.back(), 1.0, static_cast<double>(i));
         }
         engine.plot_batch_overlay(a, samples, c.show_fit, 2.6, "", std::nullopt, 1.9);
