@@ -2,7 +2,9 @@
 
 #include "core/experimental/data_import.h"
 #include "core/experimental/normalization.h"
+#include "core/experimental/raman.h"
 #include "core/experimental/signal_ops.h"
+#include "core/experimental/tl_average.h"
 #include "numerics/error.h"
 
 #include <algorithm>
@@ -90,6 +92,26 @@ std::vector<double> ExperimentalEngine::compute_manual_baseline(std::span<const 
 std::vector<double> ExperimentalEngine::normalize(std::span<const double> x, std::span<const double> y,
                                                   const std::string& norm_type) const {
     return normalize_signal(x, y, norm_type);
+}
+
+DeconvolutionResult ExperimentalEngine::raman_deconvolution(std::span<const double> x, std::span<const double> y,
+                                                            double n_peaks, const std::string& peak_type) const {
+    return experimental::raman_deconvolution(x, y, n_peaks, peak_type);
+}
+
+FileAverage ExperimentalEngine::average_tl_files(std::span<const std::string> file_list, std::size_t col_x_idx,
+                                                 std::size_t col_y_idx) {
+    return experimental::average_tl_files(*this, file_list, col_x_idx, col_y_idx);
+}
+
+CycleAverage ExperimentalEngine::average_tl_intra(std::span<const double> x, std::span<const double> y,
+                                                  std::optional<long> n_cycles, bool normalize) const {
+    return experimental::average_tl_intra(x, y, n_cycles, normalize);
+}
+
+DecayAverage ExperimentalEngine::average_tl_decay(std::span<const double> x, std::span<const double> y,
+                                                  std::optional<long> n_cycles) const {
+    return experimental::average_tl_decay(x, y, n_cycles);
 }
 
 }  // namespace velorim::experimental

@@ -17,6 +17,11 @@ namespace velorim::experimental {
 
 using XYData = std::pair<std::vector<double>, std::vector<double>>;
 
+struct DeconvolutionResult;
+struct FileAverage;
+struct CycleAverage;
+struct DecayAverage;
+
 class ExperimentalEngine {
 public:
     // The current table; absent until the first successful load.
@@ -78,6 +83,17 @@ public:
     std::vector<double> _p0_for(std::string_view name, std::span<const double> x, std::span<const double> y) const {
         return experimental::_p0_for(name, x, y);
     }
+
+    // Raman deconvolution and thermal-lens averaging: raman.h and tl_average.h. Averaging over
+    // files loads each one here, so df then holds the last file that loaded.
+    DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<const double> y, double n_peaks = 2,
+                                            const std::string& peak_type = "Lorentziano") const;
+    FileAverage average_tl_files(std::span<const std::string> file_list, std::size_t col_x_idx = 0,
+                                 std::size_t col_y_idx = 1);
+    CycleAverage average_tl_intra(std::span<const double> x, std::span<const double> y,
+                                  std::optional<long> n_cycles = std::nullopt, bool normalize = true) const;
+    DecayAverage average_tl_decay(std::span<const double> x, std::span<const double> y,
+                                  std::optional<long> n_cycles = std::nullopt) const;
 };
 
 }  // namespace velorim::experimental
