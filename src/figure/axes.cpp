@@ -16,6 +16,8 @@ namespace velorim::figure {
 namespace {
 
 enum SpineIndex { kLeft = 0, kRight = 1, kBottom = 2, kTop = 3 };
+constexpr double kSingularRelative = 1e-15;
+constexpr double kTinyMagnitude = 1e-280;  // below it a relative widening would stay degenerate
 constexpr double kSingularExpand = 0.05;
 constexpr double kLabelPadPt = 4.0;
 constexpr double kNoDataLo = 0.0;
@@ -24,9 +26,12 @@ constexpr std::size_t kMaxFixedTicks = 200;  // more labels than this are thinne
 
 // Widens a zero-width interval like the autoscaler does: ±5 % of the value, ±0.05 at zero.
 std::pair<double, double> nonsingular(double lo, double hi) {
-    if (hi - lo == 0.0 || std::abs(hi - lo) <= 1e-300) {
-        const double d = lo == 0.0 ? kSingularExpand : kSingularExpand * std::abs(lo);
-        return {lo - d, hi + d};
+    // Relative test: a span lost in rounding (three equal values through a fit, say) would give
+    // ticks that differ only in their 16th digit.
+    const double largest = std::max(std::abs(lo), std::abs(hi));
+    if (hi - lo == 0.0 || std::abs(hi - lo) <= 1e-300 || std::abs(hi - lo) <= largest * kSingularRelative) {
+        if (largest < kTinyMagnitude) return {-kSingularExpand, kSingularExpand};
+        return {lo - kSingularExpand * std::abs(lo), hi + kSingularExpand * std::abs(hi)};
     }
     return {lo, hi};
 }

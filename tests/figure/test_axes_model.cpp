@@ -89,6 +89,11 @@ TEST(Autoscale, FixedLimitsZeroWidthAndSharing) {
     EXPECT_DOUBLE_EQ(twin.xlim().first, axs[0]->xlim().first);
     EXPECT_NEAR(twin.ylim().second, 205.0, 1e-9);
     EXPECT_TRUE(twin.y_on_right());
+    // Values equal but for rounding widen like equal ones instead of ticking in their 16th digit.
+    Axes& flat = fig.add_axes(Box{0.1, 0.1, 0.3, 0.3});
+    flat.plot(std::vector<double>{0, 1, 2}, std::vector<double>{0.4, 0.4 + 5.5e-17, 0.4});
+    EXPECT_NEAR(flat.ylim().first, 0.378, 1e-9);  // ±5 %, then the margins
+    EXPECT_NEAR(flat.ylim().second, 0.422, 1e-9);
 }
 
 TEST(Artists, DrawOrderIsZOrderThenInsertion) {
