@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace velorim::batch {
 
@@ -76,7 +77,11 @@ CalibrationRecord BatchEngine::calibration(std::span<const double> values,
         const double r = ys[i] - (rec.slope * xs[i] + rec.intercept);
         ss_res += r * r;
     }
-    rec.r2 = ss_tot > 0.0 ? 1.0 - ss_res / ss_tot : 1.0;
+    // Equal values leave a few ulp of rounding in SS_tot; that is still "no spread" (R² 1).
+    double largest = 0.0;
+    for (const double v : ys) largest = std::max(largest, std::abs(v));
+    const double spread_floor = n * std::pow(8.0 * std::numeric_limits<double>::epsilon() * largest, 2);
+    rec.r2 = ss_tot > spread_floor ? 1.0 - ss_res / ss_tot : 1.0;
 
     const double lo = xs.front(), hi = xs.back();
     rec.fit_x.resize(kCalibrationLinePoints);

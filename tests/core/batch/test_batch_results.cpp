@@ -97,6 +97,8 @@ TEST(BatchCalibration, LineEquationAndItsEdgeCases) {
 
     const std::vector<double> equal = {2.0, 2.0};
     EXPECT_EQ(BatchEngine::calibration(equal).r2, 1.0);  // SS_tot = 0
+    // Three equal values whose mean is not exact in binary still have no spread.
+    EXPECT_EQ(BatchEngine::calibration(std::vector<double>{0.4, 0.4, 0.4}).r2, 1.0);
 
     // Not-a-number values (samples without the parameter) stay in the record but not in the line.
     const double nan = std::nan("");
