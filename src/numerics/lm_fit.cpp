@@ -1,5 +1,6 @@
 #include "numerics/lm_fit.h"
 
+#include <Eigen/Core>
 #include <cminpack.h>
 
 #include <algorithm>
@@ -10,7 +11,11 @@ namespace velorim::numerics {
 
 namespace {
 
+constexpr double kForwardStep = 1.4901161193847656e-08;  // square root of machine epsilon
 constexpr double kCentralStep = 6.0554544523933395e-06;  // cube root of machine epsilon
+// Sums of squares outside this range are recomputed with a scaled norm.
+constexpr double kSafeSquaresLow = 1e-280;
+constexpr double kSafeSquaresHigh = 1e280;
 
 const char* const kMsgBudget = "O ajuste não convergiu dentro do limite de avaliações do modelo.";
 const char* const kMsgTooFewResiduals = "O modelo tem mais parâmetros do que amostras.";
@@ -18,94 +23,171 @@ const char* const kMsgNonFinite = "O modelo produziu valores não finitos.";
 const char* const kMsgTolerance = "O ajuste parou sem poder melhorar a solução.";
 const char* const kMsgConverged = "Convergiu.";
 
+using Vec = Eigen::VectorXd;
+using Mat = Eigen::MatrixXd;
+
+// MINPACK's iteration sees the Jacobian only through its QR factorisation and the residuals only
+// through Qᵀr and ‖r‖. So lmder is handed an equivalent problem of n + 1 residuals: at every point
+// where it asks for the Jacobian, r becomes (Qᵀr restricted to the first n rows, the norm of the
+// rest) and J becomes R. The iterates are those of the full problem, while MINPACK's own work
+// (norms, pivoted QR) no longer scales with the number of samples.
 struct LmContext {
     const LeastSquaresProblem* problem = nullptr;
+    LmJacobian jacobian_kind = LmJacobian::forward_difference;
+    int n = 0;
+    int m = 0;
     int budget = 0;
     int evaluations = 0;
     bool non_finite = false;
     bool budget_exhausted = false;
-    std::vector<double> plus;
-    std::vector<double> minus;
-    std::vector<double> shifted;
+    Vec residuals;        // full residuals at `residuals_at`
+    Vec residuals_at;
+    Vec shifted;
+    Vec plus;
+    Vec minus;
+    Mat jac;  // [J r]: the Jacobian with the residuals as a last column
 };
 
-bool all_finite(const double* values, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (!std::isfinite(values[i])) return false;
-    }
-    return true;
+// v − v is 0 for finite v and not-a-number otherwise; summed, it stays a vectorised pass.
+bool all_finite(const double* values, Eigen::Index count) {
+    const auto v = Eigen::Map<const Vec>(values, count).array();
+    return !std::isnan((v - v).sum());
 }
 
-// Finite residuals whose sum of squares also stays finite: a cost that overflows cannot be reduced.
-bool finite_cost(const double* values, int count) {
-    double sum = 0.0;
-    for (int i = 0; i < count; ++i) sum += values[i] * values[i];
-    return std::isfinite(sum);
+// ‖v‖ without spurious overflow or underflow; not-a-number when v holds one.
+double norm_of(const Eigen::Ref<const Vec>& v) {
+    const double squares = v.squaredNorm();
+    if (std::isnan(squares)) return squares;
+    if (squares > kSafeSquaresLow && squares < kSafeSquaresHigh) return std::sqrt(squares);
+    return v.blueNorm();
+}
+
+// Householder reflections applied to the m×(n+1) matrix [J r]: J becomes R in its top n rows and
+// r becomes Qᵀr; returns the norm of Qᵀr's rows from n on. Written for tall
+// narrow matrices: one pass over the samples per reflection and column.
+double reduce_to_triangle(Mat& a, int n) {
+    const Eigen::Index m = a.rows();
+    for (Eigen::Index k = 0; k < n; ++k) {
+        auto x = a.col(k).tail(m - k);
+        const double norm = norm_of(x);
+        if (norm == 0.0 || !std::isfinite(norm)) continue;
+        const double alpha = x[0];
+        const double beta = alpha > 0 ? -norm : norm;
+        x[0] = alpha - beta;  // x now holds v, the reflection's direction
+        const double two_over_vv = 1.0 / (beta * (beta - alpha));
+        for (Eigen::Index j = k + 1; j <= n; ++j) {
+            auto y = a.col(j).tail(m - k);
+            y -= (two_over_vv * x.dot(y)) * x;
+        }
+        x[0] = beta;
+    }
+    return norm_of(a.col(n).tail(m - n));
 }
 
 // Returns false when the budget is spent.
-bool evaluate(LmContext& ctx, int n, const double* x, double* fvec, int m) {
+bool evaluate(LmContext& ctx, const double* x, Vec& out) {
     if (ctx.evaluations >= ctx.budget) {
         ctx.budget_exhausted = true;
         return false;
     }
     ++ctx.evaluations;
-    ctx.problem->residuals(std::span<const double>(x, static_cast<std::size_t>(n)),
-                           std::span<double>(fvec, static_cast<std::size_t>(m)));
+    ctx.problem->residuals(std::span<const double>(x, static_cast<std::size_t>(ctx.n)),
+                           std::span<double>(out.data(), static_cast<std::size_t>(ctx.m)));
     return true;
 }
 
-int lmdif_callback(void* p, int m, int n, const double* x, double* fvec, int iflag) {
-    auto& ctx = *static_cast<LmContext*>(p);
-    if (!evaluate(ctx, n, x, fvec, m)) return -1;
-    // A trial step that leaves the finite range is rejected by MINPACK itself; a start or a
-    // Jacobian that does cannot be repaired.
-    const bool first = ctx.evaluations == 1;
-    if ((first && !finite_cost(fvec, m)) || (iflag == 2 && !all_finite(fvec, m))) {
-        ctx.non_finite = true;
-        return -1;
+// The difference quotients MINPACK's lmdif forms: one evaluation per parameter.
+bool forward_jacobian(LmContext& ctx, const double* x) {
+    ctx.shifted = Eigen::Map<const Vec>(x, ctx.n);
+    for (int j = 0; j < ctx.n; ++j) {
+        double h = kForwardStep * std::abs(x[j]);
+        if (h == 0.0) h = kForwardStep;
+        ctx.shifted[j] = x[j] + h;
+        if (!evaluate(ctx, ctx.shifted.data(), ctx.plus)) return false;
+        ctx.shifted[j] = x[j];
+        if (!all_finite(ctx.plus.data(), ctx.m)) {
+            ctx.non_finite = true;
+            return false;
+        }
+        ctx.jac.col(j) = (ctx.plus - ctx.residuals) / h;
     }
-    return 0;
+    return true;
 }
 
-int central_jacobian(LmContext& ctx, int m, int n, const double* x, double* fjac) {
-    ctx.shifted.assign(x, x + n);
-    for (int j = 0; j < n; ++j) {
+bool central_jacobian(LmContext& ctx, const double* x) {
+    ctx.shifted = Eigen::Map<const Vec>(x, ctx.n);
+    for (int j = 0; j < ctx.n; ++j) {
         const double h = kCentralStep * (x[j] != 0.0 ? std::abs(x[j]) : 1.0);
         ctx.shifted[j] = x[j] + h;
-        if (!evaluate(ctx, n, ctx.shifted.data(), ctx.plus.data(), m)) return -1;
+        if (!evaluate(ctx, ctx.shifted.data(), ctx.plus)) return false;
         const double up = ctx.shifted[j];
         ctx.shifted[j] = x[j] - h;
-        if (!evaluate(ctx, n, ctx.shifted.data(), ctx.minus.data(), m)) return -1;
+        if (!evaluate(ctx, ctx.shifted.data(), ctx.minus)) return false;
         const double width = up - ctx.shifted[j];
         ctx.shifted[j] = x[j];
-        double* column = fjac + static_cast<std::ptrdiff_t>(j) * m;
-        for (int i = 0; i < m; ++i) column[i] = (ctx.plus[i] - ctx.minus[i]) / width;
+        ctx.jac.col(j) = (ctx.plus - ctx.minus) / width;
     }
-    return 0;
+    return true;
 }
 
-int lmder_callback(void* p, int m, int n, const double* x, double* fvec, double* fjac, int ldfjac, int iflag) {
+// An analytic Jacobian is charged the n evaluations a forward-difference one costs, so that the
+// budget stops a fit at the same point whichever way its Jacobian is formed.
+bool analytic_jacobian(LmContext& ctx, const double* x) {
+    if (ctx.evaluations + ctx.n > ctx.budget) {
+        ctx.budget_exhausted = true;
+        return false;
+    }
+    ctx.evaluations += ctx.n;
+    ctx.problem->jacobian(std::span<const double>(x, static_cast<std::size_t>(ctx.n)), ctx.jac.leftCols(ctx.n));
+    return true;
+}
+
+bool full_jacobian(LmContext& ctx, const double* x) {
+    switch (ctx.jacobian_kind) {
+        case LmJacobian::analytic: return analytic_jacobian(ctx, x);
+        case LmJacobian::central_difference: return central_jacobian(ctx, x);
+        case LmJacobian::forward_difference: break;
+    }
+    return forward_jacobian(ctx, x);
+}
+
+int lmder_callback(void* p, int /*m_reduced*/, int n, const double* x, double* fvec, double* fjac, int ldfjac,
+                   int iflag) {
     auto& ctx = *static_cast<LmContext*>(p);
+    const auto count = static_cast<Eigen::Index>(n) + 1;
     if (iflag == 1) {
-        if (!evaluate(ctx, n, x, fvec, m)) return -1;
-        if (ctx.evaluations == 1 && !finite_cost(fvec, m)) {
+        if (!evaluate(ctx, x, ctx.residuals)) return -1;
+        ctx.residuals_at = Eigen::Map<const Vec>(x, n);
+        const double norm = norm_of(ctx.residuals);
+        // A trial step that leaves the finite range is rejected by MINPACK itself; a start that
+        // does cannot be repaired.
+        if (ctx.evaluations == 1 && !std::isfinite(norm)) {
             ctx.non_finite = true;
             return -1;
         }
+        Eigen::Map<Vec>(fvec, count).setZero();
+        fvec[0] = norm;
         return 0;
     }
     if (iflag != 2) return 0;
-    if (ctx.problem->jacobian) {
-        Eigen::Map<Eigen::MatrixXd> jac(fjac, ldfjac, n);
-        ctx.problem->jacobian(std::span<const double>(x, static_cast<std::size_t>(n)), jac.topRows(m));
-    } else if (central_jacobian(ctx, m, n, x, fjac) != 0) {
-        return -1;
+    // MINPACK asks for the Jacobian only where it last evaluated the residuals.
+    if (ctx.residuals_at != Eigen::Map<const Vec>(x, n)) {
+        if (!evaluate(ctx, x, ctx.residuals)) return -1;
+        ctx.residuals_at = Eigen::Map<const Vec>(x, n);
     }
-    if (!all_finite(fjac, m * n)) {
+    if (!full_jacobian(ctx, x)) return -1;
+    if (!all_finite(ctx.jac.data(), ctx.jac.rows() * n)) {
         ctx.non_finite = true;
         return -1;
     }
+    ctx.jac.col(n) = ctx.residuals;
+    const double rest = reduce_to_triangle(ctx.jac, n);
+    Eigen::Map<Vec> reduced(fvec, count);
+    reduced.head(n) = ctx.jac.col(n).head(n);
+    reduced[n] = rest;
+    Eigen::Map<Mat, 0, Eigen::OuterStride<>> reduced_jac(fjac, count, n, Eigen::OuterStride<>(ldfjac));
+    reduced_jac.setZero();
+    reduced_jac.topRows(n) = ctx.jac.topLeftCorner(n, n).triangularView<Eigen::Upper>();
     return 0;
 }
 
@@ -134,48 +216,54 @@ LeastSquaresResult lm_fit(const LeastSquaresProblem& problem, std::span<const do
     }
     LmContext ctx;
     ctx.problem = &problem;
+    ctx.jacobian_kind = options.jacobian == LmJacobian::analytic && !problem.jacobian ? LmJacobian::forward_difference
+                                                                                       : options.jacobian;
+    ctx.n = n;
+    ctx.m = m;
     ctx.budget = options.max_evaluations > 0 ? options.max_evaluations : 200 * (n + 1);
-    std::vector<double> fvec(static_cast<std::size_t>(m));
-    std::vector<double> fjac(static_cast<std::size_t>(m) * static_cast<std::size_t>(n));
+    ctx.residuals.resize(m);
+    ctx.plus.resize(m);
+    ctx.minus.resize(m);
+    ctx.jac.resize(m, n + 1);
+
+    const int reduced = n + 1;
+    std::vector<double> fvec(static_cast<std::size_t>(reduced));
+    std::vector<double> fjac(static_cast<std::size_t>(reduced) * static_cast<std::size_t>(n));
     std::vector<double> diag(static_cast<std::size_t>(n));
     std::vector<double> qtf(static_cast<std::size_t>(n));
     std::vector<double> wa1(static_cast<std::size_t>(n)), wa2(static_cast<std::size_t>(n)), wa3(static_cast<std::size_t>(n));
-    std::vector<double> wa4(static_cast<std::size_t>(m));
+    std::vector<double> wa4(static_cast<std::size_t>(reduced));
     std::vector<int> ipvt(static_cast<std::size_t>(n));
     int nfev = 0;
     int njev = 0;
-    int info = 0;
-    const bool use_lmder = options.jacobian == LmJacobian::central_difference ||
-                           (options.jacobian == LmJacobian::analytic && problem.jacobian);
-    if (use_lmder) {
-        ctx.plus.resize(static_cast<std::size_t>(m));
-        ctx.minus.resize(static_cast<std::size_t>(m));
-        info = lmder(&lmder_callback, &ctx, m, n, result.params.data(), fvec.data(), fjac.data(), m, options.ftol,
-                     options.xtol, options.gtol, ctx.budget, diag.data(), 1, options.step_bound_factor, 0, &nfev, &njev,
-                     ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
-    } else {
-        info = lmdif(&lmdif_callback, &ctx, m, n, result.params.data(), fvec.data(), options.ftol, options.xtol,
-                     options.gtol, ctx.budget, 0.0, diag.data(), 1, options.step_bound_factor, 0, &nfev, fjac.data(), m,
-                     ipvt.data(), qtf.data(), wa1.data(), wa2.data(), wa3.data(), wa4.data());
-    }
+    // The budget is enforced by the callback, which also counts the Jacobian's evaluations.
+    const int info = lmder(&lmder_callback, &ctx, reduced, n, result.params.data(), fvec.data(), fjac.data(), reduced,
+                           options.ftol, options.xtol, options.gtol, std::numeric_limits<int>::max(), diag.data(), 1,
+                           options.step_bound_factor, 0, &nfev, &njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(),
+                           wa3.data(), wa4.data());
     result.status = info;
     result.nfev = ctx.evaluations;
     result.njev = njev;
     const bool converged = (info >= 1 && info <= 4) ||
                            (options.machine_precision_is_convergence && info >= 6 && info <= 8);
+    result.residuals.resize(static_cast<std::size_t>(m));
+    if (ctx.residuals_at.size() == n && ctx.residuals_at == Eigen::Map<const Vec>(result.params.data(), n)) {
+        Eigen::Map<Vec>(result.residuals.data(), m) = ctx.residuals;
+    } else {
+        problem.residuals(result.params, result.residuals);
+    }
     if (ctx.non_finite) {
         result.message = kMsgNonFinite;
     } else if (ctx.budget_exhausted || info == 5) {
         result.message = kMsgBudget;
     } else if (!converged) {
         result.message = info >= 6 ? kMsgTolerance : kMsgBudget;
-    } else if (!all_finite(fvec.data(), m) || !all_finite(result.params.data(), n)) {
+    } else if (!all_finite(result.residuals.data(), m) || !all_finite(result.params.data(), n)) {
         result.message = kMsgNonFinite;
     } else {
         result.success = true;
         result.message = kMsgConverged;
     }
-    result.residuals = std::move(fvec);
     double sum = 0.0;
     for (const double r : result.residuals) sum += r * r;
     result.cost = 0.5 * sum;

@@ -1,14 +1,14 @@
 #pragma once
-// Unbounded Levenberg–Marquardt through MINPACK (cminpack): lmdif with forward differences, or
-// lmder with central differences or the problem's own Jacobian.
+// Unbounded Levenberg–Marquardt through MINPACK (cminpack): lmder's iteration, with the Jacobian
+// from forward differences (the one lmdif forms), central differences or the problem itself.
 #include "numerics/least_squares.h"
 
 namespace velorim::numerics {
 
 enum class LmJacobian {
-    forward_difference,  // MINPACK's lmdif; each Jacobian costs n evaluations of the budget
+    forward_difference,  // as MINPACK's lmdif; each Jacobian costs n evaluations of the budget
     central_difference,  // 2n evaluations per Jacobian, about five more correct digits
-    analytic,            // the problem's jacobian callback
+    analytic,            // the problem's jacobian callback, charged n evaluations like lmdif's
 };
 
 struct LmOptions {

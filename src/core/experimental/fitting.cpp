@@ -90,6 +90,10 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
     };
     numerics::LmOptions options;
     options.max_evaluations = kMaxEvaluations;
+    if (func.has_jacobian()) {
+        problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
+        options.jacobian = numerics::LmJacobian::analytic;
+    }
     const numerics::LeastSquaresResult fit = numerics::lm_fit(problem, p0, options);
     if (!fit.success) throw Error(kMsgFitFailed);
     const std::vector<double> model = func(x, fit.params);

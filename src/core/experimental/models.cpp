@@ -250,6 +250,61 @@ VELORIM_HOT_LOOP void thermal_lens_jacobian(Samples t, const double* p, double* 
     }
 }
 
+// ∂/∂σ of a guarded width max(|σ|, 10⁻¹⁵): the sign of σ, 0 where the guard holds.
+double width_slope(double v) { return std::abs(v) > kGuard ? (v > 0 ? 1.0 : -1.0) : 0.0; }
+
+// Columns of a Gaussian term A·g at (centre, σ): ∂/∂A, ∂/∂centre, ∂/∂σ.
+void gaussian_columns(Samples x, double amplitude, double centre, double sigma, double* d_a, double* d_centre,
+                      double* d_sigma) {
+    const double w = width(sigma);
+    exp_gauss(x, centre, w, d_a);
+    const double slope = amplitude * width_slope(sigma) / (w * w * w);
+    const double k = amplitude / (w * w);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = x[i] - centre;
+        d_centre[i] = k * d * d_a[i];
+        d_sigma[i] = slope * d * d * d_a[i];
+    }
+}
+
+// Columns of a Lorentzian term A·γ²/(d² + γ²): ∂/∂A, ∂/∂centre, ∂/∂γ.
+void lorentzian_columns(Samples x, double amplitude, double centre, double gamma, double* d_a, double* d_centre,
+                        double* d_gamma) {
+    const double w = width(gamma);
+    const double w2 = w * w;
+    const double slope = 2.0 * amplitude * w * width_slope(gamma);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = x[i] - centre;
+        const double inv = 1.0 / (d * d + w2);
+        d_a[i] = w2 * inv;
+        d_centre[i] = 2.0 * amplitude * w2 * d * inv * inv;
+        d_gamma[i] = slope * d * d * inv * inv;
+    }
+}
+
+void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
+    const double eta = std::clamp(p[4], 0.0, 1.0);
+    const double eta_slope = p[4] > 0.0 && p[4] < 1.0 ? 1.0 : 0.0;
+    // Lorentzian columns into 0, 1, 3; Gaussian columns of unit amplitude into 4, 2 and scratch.
+    std::vector<double>& gauss_centre = scratch(x.size());
+    lorentzian_columns(x, p[0], p[1], p[3], jac.col(0).data(), jac.col(1).data(), jac.col(3).data());
+    gaussian_columns(x, p[0], p[1], p[2], jac.col(4).data(), gauss_centre.data(), jac.col(2).data());
+    double* d_a = jac.col(0).data();
+    double* d_x0 = jac.col(1).data();
+    double* d_s = jac.col(2).data();
+    double* d_g = jac.col(3).data();
+    double* d_eta = jac.col(4).data();
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double lorentz_value = d_a[i];
+        const double gauss_value = d_eta[i];
+        d_a[i] = eta * lorentz_value + (1.0 - eta) * gauss_value;
+        d_x0[i] = eta * d_x0[i] + (1.0 - eta) * gauss_centre[i];
+        d_s[i] *= 1.0 - eta;
+        d_g[i] *= eta;
+        d_eta[i] = p[0] * eta_slope * (lorentz_value - gauss_value);
+    }
+}
+
 // Constants of the full Shen form: I0·[1 − (θ/2)·atan(a/(b·tc/(2t) + c))]².
 struct ShenConstants {
     double a, b, c;
@@ -367,11 +422,36 @@ std::vector<double> ModelFunction::operator()(std::span<const double> x, std::sp
 }
 
 bool ModelFunction::has_jacobian() const {
-    return id_ == ModelId::thermal_lens || id_ == ModelId::thermal_lens_offset || id_ == ModelId::thermal_lens_shen_full;
+    switch (id_) {
+        case ModelId::gaussian:
+        case ModelId::double_gaussian:
+        case ModelId::lorentzian:
+        case ModelId::double_lorentzian:
+        case ModelId::pseudo_voigt:
+        case ModelId::thermal_lens:
+        case ModelId::thermal_lens_offset:
+        case ModelId::thermal_lens_shen_full: return true;
+        default: return false;
+    }
 }
 
 void ModelFunction::jacobian(std::span<const double> t, std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) const {
     const auto n = static_cast<Eigen::Index>(t.size());
+    auto col = [&jac](Eigen::Index j) { return jac.col(j).data(); };
+    switch (id_) {
+        case ModelId::gaussian: gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2)); return;
+        case ModelId::double_gaussian:
+            gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2));
+            gaussian_columns(t, p[3], p[4], p[5], col(3), col(4), col(5));
+            return;
+        case ModelId::lorentzian: lorentzian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2)); return;
+        case ModelId::double_lorentzian:
+            lorentzian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2));
+            lorentzian_columns(t, p[3], p[4], p[5], col(3), col(4), col(5));
+            return;
+        case ModelId::pseudo_voigt: pseudo_voigt_jacobian(t, p.data(), jac); return;
+        default: break;
+    }
     if (id_ == ModelId::thermal_lens_shen_full) {
         const ShenConstants k(*geometry_);
         for (Eigen::Index i = 0; i < n; ++i) {

@@ -46,7 +46,8 @@ public:
     void eval(std::span<const double> x, std::span<const double> params, std::span<double> out) const;
     std::vector<double> operator()(std::span<const double> x, std::span<const double> params) const;
 
-    // Analytic ∂f/∂p (one column per parameter) where the model has one: the thermal-lens forms.
+    // Analytic ∂f/∂p (one column per parameter) where the model has one: the peak shapes and the
+    // thermal-lens forms.
     bool has_jacobian() const;
     void jacobian(std::span<const double> x, std::span<const double> params, Eigen::Ref<Eigen::MatrixXd> jac) const;
 
