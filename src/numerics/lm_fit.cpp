@@ -7,6 +7,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace velorim::numerics {
 
 namespace {
@@ -54,9 +58,61 @@ bool all_finite(const double* values, Eigen::Index count) {
     return !std::isnan((v - v).sum());
 }
 
+// The two sample-length loops of the reduction, with AVX2 where the processor has it: they are
+// most of the iteration's own cost once the model is cheap.
+#if defined(__x86_64__)
+__attribute__((target("avx2,fma"))) double dot_avx2(const double* a, const double* b, Eigen::Index count) {
+    __m256d s0 = _mm256_setzero_pd();
+    __m256d s1 = _mm256_setzero_pd();
+    Eigen::Index i = 0;
+    for (; i + 8 <= count; i += 8) {
+        s0 = _mm256_fmadd_pd(_mm256_loadu_pd(a + i), _mm256_loadu_pd(b + i), s0);
+        s1 = _mm256_fmadd_pd(_mm256_loadu_pd(a + i + 4), _mm256_loadu_pd(b + i + 4), s1);
+    }
+    alignas(32) double lanes[4];
+    _mm256_store_pd(lanes, _mm256_add_pd(s0, s1));
+    double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    for (; i < count; ++i) sum += a[i] * b[i];
+    return sum;
+}
+
+__attribute__((target("avx2,fma"))) void subtract_scaled_avx2(double scale, const double* x, double* y,
+                                                              Eigen::Index count) {
+    const __m256d k = _mm256_set1_pd(scale);
+    Eigen::Index i = 0;
+    for (; i + 4 <= count; i += 4) {
+        _mm256_storeu_pd(y + i, _mm256_fnmadd_pd(k, _mm256_loadu_pd(x + i), _mm256_loadu_pd(y + i)));
+    }
+    for (; i < count; ++i) y[i] -= scale * x[i];
+}
+
+bool has_avx2() {
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return supported;
+}
+#endif
+
+double dot(const double* a, const double* b, Eigen::Index count) {
+#if defined(__x86_64__)
+    if (has_avx2()) return dot_avx2(a, b, count);
+#endif
+    return Eigen::Map<const Vec>(a, count).dot(Eigen::Map<const Vec>(b, count));
+}
+
+// y −= scale·x
+void subtract_scaled(double scale, const double* x, double* y, Eigen::Index count) {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        subtract_scaled_avx2(scale, x, y, count);
+        return;
+    }
+#endif
+    Eigen::Map<Vec>(y, count) -= scale * Eigen::Map<const Vec>(x, count);
+}
+
 // ‖v‖ without spurious overflow or underflow; not-a-number when v holds one.
 double norm_of(const Eigen::Ref<const Vec>& v) {
-    const double squares = v.squaredNorm();
+    const double squares = dot(v.data(), v.data(), v.size());
     if (std::isnan(squares)) return squares;
     if (squares > kSafeSquaresLow && squares < kSafeSquaresHigh) return std::sqrt(squares);
     return v.blueNorm();
@@ -76,8 +132,8 @@ double reduce_to_triangle(Mat& a, int n) {
         x[0] = alpha - beta;  // x now holds v, the reflection's direction
         const double two_over_vv = 1.0 / (beta * (beta - alpha));
         for (Eigen::Index j = k + 1; j <= n; ++j) {
-            auto y = a.col(j).tail(m - k);
-            y -= (two_over_vv * x.dot(y)) * x;
+            double* y = a.col(j).tail(m - k).data();
+            subtract_scaled(two_over_vv * dot(x.data(), y, m - k), x.data(), y, m - k);
         }
         x[0] = beta;
     }
