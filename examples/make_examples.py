@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the synthetic sample data of examples/ (standard library only, fixed seed):
 
-- espectro_raman_fundo_inclinado.txt: Raman-like spectrum (three bands) on a sloped, curved
+- raman_fundo_inclinado.txt: Raman-like spectrum (three bands) on a sloped, curved
   background; TAB-separated, "#" header. Try the baseline methods on it.
 - decaimento_ruidoso.dat: noisy exponential decay with an offset, blank-separated.
 - medidas_virgula_decimal.csv: a Brazilian-style CSV: a header line, semicolons and decimal
@@ -83,7 +83,7 @@ def xlsx_with_title(path):
 
 def main():
     outputs = {
-        "espectro_raman_fundo_inclinado.txt": raman_spectrum(),
+        "raman_fundo_inclinado.txt": raman_spectrum(),
         "decaimento_ruidoso.dat": noisy_decay(),
         "medidas_virgula_decimal.csv": decimal_comma_csv(),
     }

@@ -1,6 +1,6 @@
 #include "core/expr/scalar_ops.h"
 
-#include "core/expr/special_functions.h"
+#include "core/expr/physics_functions.h"
 #include "numerics/error.h"
 
 #include <cmath>

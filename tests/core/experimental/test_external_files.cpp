@@ -90,7 +90,7 @@ TEST(ExampleFiles, OpenAtOnce) {
         std::size_t channels;
         std::size_t rows;
     };
-    for (const Case& c : {Case{"espectro_raman_fundo_inclinado.txt", 2, 1500}, Case{"decaimento_ruidoso.dat", 2, 400},
+    for (const Case& c : {Case{"raman_fundo_inclinado.txt", 2, 1500}, Case{"decaimento_ruidoso.dat", 2, 400},
                           Case{"medidas_virgula_decimal.csv", 3, 120}, Case{"planilha_com_titulo.xlsx", 2, 20}}) {
         ExperimentalEngine engine;
         EXPECT_EQ(engine.load_file(std::string(VELORIM_SOURCE_DIR) + "/examples/" + c.file).size(), c.channels) << c.file;

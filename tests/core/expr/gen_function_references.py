@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Writes tests/fixtures/expr/special_functions.tsv: reference values of the language's special
+"""Writes tests/fixtures/expr/function_references.tsv: reference values of the language's special
 functions from scipy.special, one case per line: function, arguments, real and imaginary parts.
-Run with Debian's interpreter: /usr/bin/python3 tests/core/expr/gen_special_fixtures.py
+Run with Debian's interpreter: /usr/bin/python3 tests/core/expr/gen_function_references.py
 """
 import os
 
@@ -9,7 +9,7 @@ import numpy as np
 import scipy
 from scipy import special
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "fixtures", "expr", "special_functions.tsv")
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "fixtures", "expr", "function_references.tsv")
 
 LEGENDRE = [(0, 0.3), (1, -0.7), (2, 0.5), (3, -0.2), (5, 0.9), (10, 0.35), (40, -0.61), (7, 1.5), (4, -2.0)]
 BESSEL = [(0, 1.5), (0, -1.5), (1, 2.0), (1, -2.0), (2, -3.7), (3, -0.4), (-1, 2.5), (-2, -2.5),

@@ -1,4 +1,4 @@
-#include "core/expr/special_functions.h"
+#include "core/expr/physics_functions.h"
 
 #include "numerics/error.h"
 

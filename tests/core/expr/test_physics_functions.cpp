@@ -1,5 +1,5 @@
 // Legendre, Bessel J and spherical harmonics against scipy.special values (fixture written by
-// gen_special_fixtures.py), evaluated through the language itself.
+// gen_function_references.py), evaluated through the language itself.
 #include "core/expr/parser_engine.h"
 #include "numerics/error.h"
 
@@ -29,7 +29,7 @@ void expect_close(double actual, double expected, const std::string& what) {
 }
 
 TEST(SpecialFunctions, MatchScipyReferenceValues) {
-    std::ifstream in(std::string(VELORIM_FIXTURES_DIR) + "/expr/special_functions.tsv");
+    std::ifstream in(std::string(VELORIM_FIXTURES_DIR) + "/expr/function_references.tsv");
     ASSERT_TRUE(in) << "fixture missing";
     std::string line;
     int checked = 0;
