@@ -282,6 +282,55 @@ void lorentzian_columns(Samples x, double amplitude, double centre, double gamma
     }
 }
 
+// ∂/∂τ of a time guarded only at exactly zero.
+double time_slope(double v) { return v == 0.0 ? 0.0 : 1.0; }
+
+// Columns of A·exp(−x/τ) (∂/∂A, ∂/∂τ); `sign` −1 gives those of A·(1 − exp(−x/τ)).
+void exp_columns(Samples x, double amplitude, double tau, double sign, double* d_a, double* d_tau) {
+    const double t = nonzero(tau);
+    exp_affine(x, -1.0 / t, 0.0, d_a);
+    const double k = sign * amplitude * time_slope(tau) / (t * t);
+    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = k * x[i] * d_a[i];
+    if (sign < 0) {
+        for (std::size_t i = 0; i < x.size(); ++i) d_a[i] = 1.0 - d_a[i];
+    }
+}
+
+void stretched_exp_jacobian(Samples x, const double* p, double* d_a, double* d_tau, double* d_beta) {
+    const double tau = width(p[1]);
+    const double beta = std::clamp(p[2], 0.1, 3.0);
+    const double beta_slope = p[2] > 0.1 && p[2] < 3.0 ? 1.0 : 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) d_beta[i] = std::abs(x[i]) / tau;
+    log_in_place(d_beta, x.size());  // ln(|x|/τ)
+    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = beta * d_beta[i];
+    exp_in_place(d_tau, x.size());  // u = (|x|/τ)^β
+    for (std::size_t i = 0; i < x.size(); ++i) d_a[i] = -d_tau[i];
+    exp_in_place(d_a, x.size());  // exp(−u)
+    const double tau_k = p[0] * beta * width_slope(p[1]) / tau;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double u = d_tau[i];
+        const double au = p[0] * d_a[i] * u;
+        d_beta[i] = u == 0.0 ? 0.0 : -au * d_beta[i] * beta_slope;
+        d_tau[i] = tau_k * d_a[i] * u;
+    }
+}
+
+void fano_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
+    const double g = width(p[2]);
+    const double slope = width_slope(p[2]);
+    const double q = p[3];
+    for (Eigen::Index i = 0; i < jac.rows(); ++i) {
+        const double eps = (x[static_cast<std::size_t>(i)] - p[1]) / g;
+        const double inv = 1.0 / (1.0 + eps * eps);
+        const double qe = q + eps;
+        const double d_eps = 2.0 * p[0] * qe * (1.0 - q * eps) * inv * inv;
+        jac(i, 0) = qe * qe * inv;
+        jac(i, 1) = -d_eps / g;
+        jac(i, 2) = -d_eps * eps / g * slope;
+        jac(i, 3) = 2.0 * p[0] * qe * inv;
+    }
+}
+
 void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
     const double eta = std::clamp(p[4], 0.0, 1.0);
     const double eta_slope = p[4] > 0.0 && p[4] < 1.0 ? 1.0 : 0.0;
@@ -423,6 +472,11 @@ std::vector<double> ModelFunction::operator()(std::span<const double> x, std::sp
 
 bool ModelFunction::has_jacobian() const {
     switch (id_) {
+        case ModelId::exp_decay:
+        case ModelId::exp_growth:
+        case ModelId::double_exp:
+        case ModelId::stretched_exp:
+        case ModelId::fano:
         case ModelId::gaussian:
         case ModelId::double_gaussian:
         case ModelId::lorentzian:
@@ -439,6 +493,17 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
     const auto n = static_cast<Eigen::Index>(t.size());
     auto col = [&jac](Eigen::Index j) { return jac.col(j).data(); };
     switch (id_) {
+        case ModelId::exp_decay:
+        case ModelId::exp_growth:
+            exp_columns(t, p[0], p[1], id_ == ModelId::exp_decay ? 1.0 : -1.0, col(0), col(1));
+            jac.col(2).setOnes();
+            return;
+        case ModelId::double_exp:
+            exp_columns(t, p[0], p[1], 1.0, col(0), col(1));
+            exp_columns(t, p[2], p[3], 1.0, col(2), col(3));
+            return;
+        case ModelId::stretched_exp: stretched_exp_jacobian(t, p.data(), col(0), col(1), col(2)); return;
+        case ModelId::fano: fano_jacobian(t, p.data(), jac); return;
         case ModelId::gaussian: gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2)); return;
         case ModelId::double_gaussian:
             gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2));
