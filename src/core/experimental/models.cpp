@@ -19,6 +19,13 @@ double lens_time(double t) { return std::abs(t) < kTimeGuard ? kTimeGuard : t; }
 
 using Kernel = void (*)(Samples x, const double* p, double* out);
 
+// Hot loops of the fits: built twice, for AVX2 and for any x86-64, picked at load.
+#if defined(__x86_64__)
+#define VELORIM_HOT_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define VELORIM_HOT_LOOP
+#endif
+
 // A second array for kernels that need a second vectorised term.
 std::vector<double>& scratch(std::size_t size) {
     thread_local std::vector<double> buffer;
@@ -57,7 +64,7 @@ void exp_affine(Samples x, double scale, double shift, double* out) {
 }
 
 // out[i] = exp(−(x[i] − centre)²/(2·w²))
-void exp_gauss(Samples x, double centre, double w, double* out) {
+VELORIM_HOT_LOOP void exp_gauss(Samples x, double centre, double w, double* __restrict out) {
     const double k = -1.0 / (2.0 * w * w);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double d = x[i] - centre;
@@ -101,7 +108,7 @@ void k_gaussian(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] *= p[0];
 }
 
-void k_double_gaussian(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_double_gaussian(Samples x, const double* p, double* __restrict out) {
     std::vector<double>& second = scratch(x.size());
     exp_gauss(x, p[1], width(p[2]), out);
     exp_gauss(x, p[4], width(p[5]), second.data());
@@ -125,12 +132,12 @@ void k_lognormal(Samples x, const double* p, double* out) {
 
 double lorentz(double d, double g2) { return g2 / (d * d + g2); }
 
-void k_lorentzian(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_lorentzian(Samples x, const double* p, double* __restrict out) {
     const double g = width(p[2]);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * lorentz(x[i] - p[1], g * g);
 }
 
-void k_double_lorentzian(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_double_lorentzian(Samples x, const double* p, double* __restrict out) {
     const double g1 = width(p[2]);
     const double g2 = width(p[5]);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -207,13 +214,6 @@ void k_hyperbola(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] / (b + x[i]);
 }
 
-// Hot loops of the thermal-lens fits: built twice, for AVX2 and for any x86-64, picked at load.
-#if defined(__x86_64__)
-#define VELORIM_HOT_LOOP __attribute__((target_clones("avx2", "default")))
-#else
-#define VELORIM_HOT_LOOP
-#endif
-
 // 1 − θ/(1 + 2·tc/t) written as 1 − θ·t/(t + 2·tc): one division per sample.
 VELORIM_HOT_LOOP void k_thermal_lens(Samples t, const double* p, double* __restrict out) {
     const double ip = p[0];
@@ -254,8 +254,8 @@ VELORIM_HOT_LOOP void thermal_lens_jacobian(Samples t, const double* p, double* 
 double width_slope(double v) { return std::abs(v) > kGuard ? (v > 0 ? 1.0 : -1.0) : 0.0; }
 
 // Columns of a Gaussian term A·g at (centre, σ): ∂/∂A, ∂/∂centre, ∂/∂σ.
-void gaussian_columns(Samples x, double amplitude, double centre, double sigma, double* d_a, double* d_centre,
-                      double* d_sigma) {
+VELORIM_HOT_LOOP void gaussian_columns(Samples x, double amplitude, double centre, double sigma,
+                                       double* __restrict d_a, double* __restrict d_centre, double* __restrict d_sigma) {
     const double w = width(sigma);
     exp_gauss(x, centre, w, d_a);
     const double slope = amplitude * width_slope(sigma) / (w * w * w);
@@ -268,8 +268,8 @@ void gaussian_columns(Samples x, double amplitude, double centre, double sigma, 
 }
 
 // Columns of a Lorentzian term A·γ²/(d² + γ²): ∂/∂A, ∂/∂centre, ∂/∂γ.
-void lorentzian_columns(Samples x, double amplitude, double centre, double gamma, double* d_a, double* d_centre,
-                        double* d_gamma) {
+VELORIM_HOT_LOOP void lorentzian_columns(Samples x, double amplitude, double centre, double gamma,
+                                         double* __restrict d_a, double* __restrict d_centre, double* __restrict d_gamma) {
     const double w = width(gamma);
     const double w2 = w * w;
     const double slope = 2.0 * amplitude * w * width_slope(gamma);
