@@ -103,7 +103,7 @@ void k_stretched_exp(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] *= p[0];
 }
 
-void k_gaussian(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_gaussian(Samples x, const double* p, double* __restrict out) {
     exp_gauss(x, p[1], width(p[2]), out);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] *= p[0];
 }
@@ -145,7 +145,7 @@ VELORIM_HOT_LOOP void k_double_lorentzian(Samples x, const double* p, double* __
     }
 }
 
-void k_pseudo_voigt(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_pseudo_voigt(Samples x, const double* p, double* __restrict out) {
     const double s = width(p[2]);
     const double g = width(p[3]);
     const double eta = std::clamp(p[4], 0.0, 1.0);
@@ -331,7 +331,7 @@ void fano_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) 
     }
 }
 
-void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
+VELORIM_HOT_LOOP void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
     const double eta = std::clamp(p[4], 0.0, 1.0);
     const double eta_slope = p[4] > 0.0 && p[4] < 1.0 ? 1.0 : 0.0;
     // Lorentzian columns into 0, 1, 3; Gaussian columns of unit amplitude into 4, 2 and scratch.
