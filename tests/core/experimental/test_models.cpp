@@ -142,6 +142,31 @@ TEST(Models, AnalyticJacobiansMatchDifferences) {
     }
 }
 
+// Every catalogue model that brings its own Jacobian, at a smooth point away from its guards.
+TEST(Models, CatalogueJacobiansMatchDifferences) {
+    const std::vector<double> x = {0.15, 0.6, 1.2, 1.9, 2.7};
+    for (const auto& entry : ve::catalogue()) {
+        const auto f = *ve::model_by_name(entry.name);
+        if (!f.has_jacobian()) continue;
+        std::vector<double> p(f.param_count());
+        for (std::size_t j = 0; j < p.size(); ++j) p[j] = 0.6 + 0.37 * static_cast<double>(j);
+        Eigen::MatrixXd jac(static_cast<Eigen::Index>(x.size()), static_cast<Eigen::Index>(p.size()));
+        f.jacobian(x, p, jac);
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            auto up = p, down = p;
+            const double h = 1e-6 * std::max(1.0, std::abs(p[j]));
+            up[j] += h;
+            down[j] -= h;
+            const auto fu = f(x, up), fd = f(x, down);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                const double analytic = jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
+                EXPECT_NEAR(analytic, (fu[i] - fd[i]) / (2 * h), 1e-6 * (1 + std::abs(analytic)))
+                    << entry.name << " param " << j << " sample " << i;
+            }
+        }
+    }
+}
+
 TEST(Models, AnyParametersGiveAValue) {
     const std::vector<double> extreme = {0.0, -1e300, 1e300, std::nan(""), 1e-300};
     for (const auto& entry : ve::catalogue()) {
