@@ -277,6 +277,29 @@ bool all_finite(const Vec& v) {
     return true;
 }
 
+// The rows the vector loop left, then the packed sums spread into JᵀJ and Jᵀf.
+template <int N>
+void finish_normal_and_gradient(const double* const* col, const double* fv, Eigen::Index r, Eigen::Index m,
+                                double* pair_sum, double* grad_sum, Mat& normal, Vec& g) {
+    for (; r < m; ++r) {
+        int k = 0;
+        for (int a = 0; a < N; ++a) {
+            grad_sum[a] += col[a][r] * fv[r];
+            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
+        }
+    }
+    normal.resize(N, N);
+    g.resize(N);
+    int k = 0;
+    for (int a = 0; a < N; ++a) {
+        g[a] = grad_sum[a];
+        for (int b = 0; b <= a; ++b, ++k) {
+            normal(a, b) = pair_sum[k];
+            normal(b, a) = pair_sum[k];
+        }
+    }
+}
+
 // JᵀJ and Jᵀf in one pass over the rows, two rows at a time in vector registers; the blocked
 // product serves larger problems.
 template <int N>
@@ -315,23 +338,7 @@ void normal_and_gradient_small(const Mat& jac, const Vec& f, Mat& normal, Vec& g
         grad_sum[a] = lanes[0] + lanes[1];
     }
 #endif
-    for (; r < m; ++r) {
-        int k = 0;
-        for (int a = 0; a < N; ++a) {
-            grad_sum[a] += col[a][r] * fv[r];
-            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
-        }
-    }
-    normal.resize(N, N);
-    g.resize(N);
-    int k = 0;
-    for (int a = 0; a < N; ++a) {
-        g[a] = grad_sum[a];
-        for (int b = 0; b <= a; ++b, ++k) {
-            normal(a, b) = pair_sum[k];
-            normal(b, a) = pair_sum[k];
-        }
-    }
+    finish_normal_and_gradient<N>(col, fv, r, m, pair_sum, grad_sum, normal, g);
 }
 
 #if defined(__x86_64__)
@@ -369,23 +376,7 @@ __attribute__((target("avx2"))) void normal_and_gradient_avx2(const Mat& jac, co
         _mm256_storeu_pd(lanes, gacc[a]);
         grad_sum[a] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
     }
-    for (; r < m; ++r) {
-        int k = 0;
-        for (int a = 0; a < N; ++a) {
-            grad_sum[a] += col[a][r] * fv[r];
-            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
-        }
-    }
-    normal.resize(N, N);
-    g.resize(N);
-    int k = 0;
-    for (int a = 0; a < N; ++a) {
-        g[a] = grad_sum[a];
-        for (int b = 0; b <= a; ++b, ++k) {
-            normal(a, b) = pair_sum[k];
-            normal(b, a) = pair_sum[k];
-        }
-    }
+    finish_normal_and_gradient<N>(col, fv, r, m, pair_sum, grad_sum, normal, g);
 }
 
 bool has_avx2() {
