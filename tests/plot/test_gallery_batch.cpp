@@ -7,10 +7,11 @@
 #include "figure/export.h"
 #include "figure/figure.h"
 
+#include "gallery_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -18,30 +19,11 @@ using namespace velorim;
 
 namespace {
 
-constexpr double kGalleryDpi = 100.0;
 constexpr int kSamples = 6;
 constexpr int kFittedSamples = 5;  // the last sample stays without a fit
 constexpr int kPoints = 80;
 
-int colour_count(const QImage& image) {
-    std::vector<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3) {
-            const QRgb c = image.pixel(x, y);
-            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-            if (seen.size() > 64) return 64;
-        }
-    return static_cast<int>(seen.size());
-}
-
-void save(figure::Figure& fig, const std::string& name) {
-    QDir().mkpath("gallery");
-    const std::string path = "gallery/batch_" + name + ".png";
-    figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
-    const QImage image(QString::fromStdString(path));
-    ASSERT_FALSE(image.isNull()) << path;
-    EXPECT_GT(colour_count(image), 8) << path;
-}
+void save(figure::Figure& fig, const std::string& name) { save_gallery_png(fig, "batch_" + name); }
 
 // Gaussian bands drifting right and widening, with a fixed ripple standing in for noise; the
 // third sample was given "red" by hand.

@@ -12,10 +12,11 @@
 #include "figure/polar_axes.h"
 #include "figure/surface3d.h"
 
+#include "gallery_output.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QImage>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -24,28 +25,8 @@ using namespace velorim;
 
 namespace {
 
-constexpr double kGalleryDpi = 100.0;
 
-// Distinct colours in the rendered figure, a cheap sign that something was drawn.
-int colour_count(const QImage& image) {
-    std::vector<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3) {
-            const QRgb c = image.pixel(x, y);
-            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
-            if (seen.size() > 64) return 64;
-        }
-    return static_cast<int>(seen.size());
-}
-
-void save(figure::Figure& fig, const std::string& name) {
-    QDir().mkpath("gallery");
-    const std::string path = "gallery/plot_" + name + ".png";
-    figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
-    const QImage image(QString::fromStdString(path));
-    ASSERT_FALSE(image.isNull()) << path;
-    EXPECT_GT(colour_count(image), 8) << path;
-}
+void save(figure::Figure& fig, const std::string& name) { save_gallery_png(fig, "plot_" + name); }
 
 struct Scattered {
     std::vector<double> x, y, z, u, v;

@@ -1,0 +1,36 @@
+#include "gallery_output.h"
+
+#include "figure/export.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+
+// Distinct colours in the rendered figure, a cheap sign that something was drawn.
+int colour_count(const QImage& image) {
+    std::vector<QRgb> seen;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) {
+            const QRgb c = image.pixel(x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+            if (seen.size() > 64) return 64;
+        }
+    return static_cast<int>(seen.size());
+}
+
+}  // namespace
+
+void save_gallery_png(velorim::figure::Figure& fig, const std::string& file_name) {
+    QDir().mkpath("gallery");
+    const std::string path = "gallery/" + file_name + ".png";
+    velorim::figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
+    const QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull()) << path;
+    EXPECT_GT(colour_count(image), 8) << path;
+}
