@@ -20,18 +20,24 @@ constexpr int kContourfLevels = 50;
 
 }  // namespace
 
-std::shared_ptr<figure::ImageArtist> PlotEngine::plot_map_2d(figure::Axes& ax, const std::string& expression,
-                                                             double xmin, double xmax, double ymin, double ymax,
-                                                             int res, const expr::ParameterMap& params,
-                                                             const std::string& cmap_name) const {
+figure::GridData PlotEngine::evaluate_map(const std::string& expression, double xmin, double xmax, double ymin,
+                                          double ymax, int res, const expr::ParameterMap& params,
+                                          const std::string& cmap_name) const {
     require_colormap(cmap_name);
     require_finite_window(xmin, xmax, "x");
     require_finite_window(ymin, ymax, "y");
     const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
-    auto z = drawable_surface(evaluate_grid(expression, grid, params));
+    return {grid.x, grid.y, drawable_surface(evaluate_grid(expression, grid, params))};
+}
+
+std::shared_ptr<figure::ImageArtist> PlotEngine::plot_map_2d(figure::Axes& ax, const std::string& expression,
+                                                             double xmin, double xmax, double ymin, double ymax,
+                                                             int res, const expr::ParameterMap& params,
+                                                             const std::string& cmap_name) const {
+    auto map = evaluate_map(expression, xmin, xmax, ymin, ymax, res, params, cmap_name);
     figure::ImageProps props;
     props.cmap = cmap_name;
-    auto image = figure::imshow(ax, std::move(z), grid.rows(), grid.cols(), xmin, xmax, ymin, ymax, props);
+    auto image = figure::imshow(ax, std::move(map.z), map.rows(), map.cols(), xmin, xmax, ymin, ymax, props);
     _draw_textbox(ax, params);
     return image;
 }
@@ -40,15 +46,11 @@ std::shared_ptr<figure::ContourSet> PlotEngine::plot_contour(figure::Axes& ax, c
                                                              double xmin, double xmax, double ymin, double ymax,
                                                              int res, const expr::ParameterMap& params,
                                                              const std::string& cmap_name) const {
-    require_colormap(cmap_name);
-    require_finite_window(xmin, xmax, "x");
-    require_finite_window(ymin, ymax, "y");
-    const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
+    const auto map = evaluate_map(expression, xmin, xmax, ymin, ymax, res, params, cmap_name);
     figure::ContourProps props;
     props.n_levels = kContourLevels;
     props.cmap = cmap_name;
-    auto set = figure::contour(ax, {grid.x, grid.y, drawable_surface(evaluate_grid(expression, grid, params))},
-                               props);
+    auto set = figure::contour(ax, map, props);
     set->clabel(kContourLabelPt, true);
     _draw_textbox(ax, params);
     return set;
@@ -59,15 +61,11 @@ std::shared_ptr<figure::FilledContourSet> PlotEngine::plot_contourf(figure::Axes
                                                                     double ymax, int res,
                                                                     const expr::ParameterMap& params,
                                                                     const std::string& cmap_name) const {
-    require_colormap(cmap_name);
-    require_finite_window(xmin, xmax, "x");
-    require_finite_window(ymin, ymax, "y");
-    const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
+    const auto map = evaluate_map(expression, xmin, xmax, ymin, ymax, res, params, cmap_name);
     figure::ContourfProps props;
     props.n_levels = kContourfLevels;
     props.cmap = cmap_name;
-    auto set = figure::contourf(ax, {grid.x, grid.y, drawable_surface(evaluate_grid(expression, grid, params))},
-                                props);
+    auto set = figure::contourf(ax, map, props);
     _draw_textbox(ax, params);
     return set;
 }

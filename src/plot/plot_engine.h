@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/expr/parser_engine.h"
+#include "figure/grid_data.h"
 #include "plot/sampling.h"
 
 namespace velorim::figure {
@@ -197,6 +198,10 @@ private:
                                        const expr::ParameterMap& params) const;
     std::vector<double> evaluate_grid(const std::string& expression, const SampleGrid& grid,
                                       const expr::ParameterMap& params) const;
+    // The checks and the sampled surface shared by the map, contour and filled-contour drawings.
+    figure::GridData evaluate_map(const std::string& expression, double xmin, double xmax, double ymin,
+                                  double ymax, int res, const expr::ParameterMap& params,
+                                  const std::string& cmap_name) const;
 };
 
 }  // namespace velorim::plot
