@@ -34,7 +34,7 @@ TEST(ExternalFiles, EachLoadsAsTheRulesSay) {
         // B&W Tek: 88 key;value lines, semicolons and decimal commas; only the calibrated rows
         // carry all eleven fields.
         {"ramanchada2/Sil10_iR532_Probe_100_60000msx2.txt", 11, 1801, {109.0, 536.18, 18650.3, 145.99}, {1909.0, 676.32, 14786.0, 4010.28}},
-        {"raman-fitting/Si_spectrum01.txt", 2, 1600, {-95.790799602554, 574.400024414063}, {3650.36820563613, 570.400024414063}},
+        {"raman-fitting/Si_raman01.txt", 2, 1600, {-95.790799602554, 574.400024414063}, {3650.36820563613, 570.400024414063}},
         {"raman-fitting/testDW38C_pos1.txt", 2, 1600, {-94.6818902352418, 569.900024414063}, {3651.3282920794, 577.400024414063}},
         // A blank line and three garbage lines inside the spectrum are skipped.
         {"raman-fitting/wrong-values-in-lines_pos1.txt", 2, 1596, {-94.6818902352418, 569.900024414063}, {3649.48407238312, 582.0}},

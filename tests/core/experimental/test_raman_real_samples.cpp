@@ -57,7 +57,7 @@ Fitted deconvolve(const Band& band) {
 // window spans its fluorescence background, which the ALS baseline removes.
 TEST(RamanRealSpectra, BandCentresWhereASpectroscopistExpectsThem) {
     const std::vector<Band> bands = {
-        {"raman-fitting/Si_spectrum01.txt", "Canal 1", "Canal 2", 450, 600, 1, "Pseudo-Voigt", {520.7}, 1.0, 0.99},
+        {"raman-fitting/Si_raman01.txt", "Canal 1", "Canal 2", 450, 600, 1, "Pseudo-Voigt", {520.7}, 1.0, 0.99},
         {"ramanchada2/Si_HLR633_Z010_100_40sx5.txt", "Canal 1", "Canal 2", 480, 560, 1, "Lorentziano", {518.7}, 1.0, 0.99},
         {"ramanchada2/Sil10_iR532_Probe_100_60000msx2.txt", "Canal 4", "Canal 8", 450, 600, 1, "Lorentziano", {520.0}, 1.0, 0.95},
         {"raman-fitting/testDW38C_pos1.txt", "Canal 1", "Canal 2", 1100, 1750, 2, "Lorentziano", {1340.0, 1580.0}, 10.0, 0.9},
