@@ -1,5 +1,7 @@
 #include "numerics/lm_fit.h"
 
+#include "numerics/cancellation.h"
+
 #include <Eigen/Core>
 #include <cminpack.h>
 
@@ -26,6 +28,7 @@ const char* const kMsgTooFewResiduals = "O modelo tem mais parâmetros do que am
 const char* const kMsgNonFinite = "O modelo produziu valores não finitos.";
 const char* const kMsgTolerance = "O ajuste parou sem poder melhorar a solução.";
 const char* const kMsgConverged = "Convergiu.";
+const char* const kMsgCancelled = "O ajuste foi interrompido.";
 
 using Vec = Eigen::VectorXd;
 using Mat = Eigen::MatrixXd;
@@ -44,6 +47,7 @@ struct LmContext {
     int evaluations = 0;
     bool non_finite = false;
     bool budget_exhausted = false;
+    bool cancelled = false;
     Vec residuals;        // full residuals at `residuals_at`
     Vec residuals_at;
     Vec shifted;
@@ -142,6 +146,10 @@ double reduce_to_triangle(Mat& a, int n) {
 
 // Returns false when the budget is spent.
 bool evaluate(LmContext& ctx, const double* x, Vec& out) {
+    if (cancellation_requested()) {
+        ctx.cancelled = true;
+        return false;
+    }
     if (ctx.evaluations >= ctx.budget) {
         ctx.budget_exhausted = true;
         return false;
@@ -308,7 +316,9 @@ LeastSquaresResult lm_fit(const LeastSquaresProblem& problem, std::span<const do
     } else {
         problem.residuals(result.params, result.residuals);
     }
-    if (ctx.non_finite) {
+    if (ctx.cancelled) {
+        result.message = kMsgCancelled;
+    } else if (ctx.non_finite) {
         result.message = kMsgNonFinite;
     } else if (ctx.budget_exhausted || info == 5) {
         result.message = kMsgBudget;

@@ -1,5 +1,6 @@
 #include "numerics/trf_fit.h"
 
+#include "numerics/cancellation.h"
 #include "numerics/error.h"
 
 #include <Eigen/Cholesky>
@@ -39,6 +40,7 @@ const char* const kMsgJacobianNotFinite = "O jacobiano do modelo não é finito.
 const char* const kMsgGtol = "Convergiu: gradiente abaixo da tolerância.";
 const char* const kMsgFtol = "Convergiu: redução do custo abaixo da tolerância.";
 const char* const kMsgXtol = "Convergiu: passo abaixo da tolerância.";
+const char* const kMsgCancelled = "O ajuste foi interrompido.";
 
 bool in_bounds(const Vec& x, const Vec& lb, const Vec& ub) {
     for (Eigen::Index i = 0; i < x.size(); ++i) {
@@ -524,6 +526,7 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
         const double g_norm = g.cwiseProduct(v).cwiseAbs().maxCoeff();
         if (g_norm < options.gtol) status = 1;
         if (status != -1 || nfev == max_nfev) break;
+        if (cancellation_requested()) return finish(0, kMsgCancelled);
 
         const Vec d = v.array().sqrt();
         const Vec diag_h = g.cwiseProduct(dv);

@@ -4,6 +4,7 @@
 #include "core/experimental/thermal_lens.h"
 #include "numerics/error.h"
 #include "numerics/lm_fit.h"
+#include "numerics/ordered_parallel.h"
 #include "numerics/r_squared.h"
 
 #include <algorithm>
@@ -126,17 +127,18 @@ std::optional<FitResult> search_models(std::span<const std::string> order, const
                                        std::optional<double> stop_above) {
     std::optional<FitResult> best;
     double best_r2 = -std::numeric_limits<double>::infinity();
-    for (const auto& name : order) {
-        const ModelFunction* func = registry_model(name);
-        if (!func) continue;
-        const std::optional<ParamsAndR2> trial = fit(name);
-        if (!trial) continue;
-        if (trial->second > best_r2) {
-            best_r2 = trial->second;
-            best = FitResult{trial->first, *func, name, trial->second};
-        }
-        if (stop_above && best_r2 > *stop_above) break;
-    }
+    using Trial = std::optional<ParamsAndR2>;
+    numerics::run_ordered<Trial>(
+        order.size(),
+        [&](std::size_t i) { return registry_model(order[i]) ? fit(order[i]) : Trial(); },
+        [&](std::size_t i, Trial& trial) {
+            if (!trial) return false;
+            if (trial->second > best_r2) {
+                best_r2 = trial->second;
+                best = FitResult{std::move(trial->first), *registry_model(order[i]), order[i], trial->second};
+            }
+            return stop_above && best_r2 > *stop_above;
+        });
     return best;
 }
 

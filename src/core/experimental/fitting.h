@@ -48,7 +48,9 @@ std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegist
 std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type);
 
 // One fit per registry name, in order; the strictly best R² wins (a not-a-number R² never does), and the
-// search ends after a successful fit once the best R² exceeds `stop_above`.
+// search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
+// on the shared workers (`fit` is called from several threads) but are weighed in order; fits past
+// the end are cancelled and never count.
 using TrialFit = std::function<std::optional<ParamsAndR2>(const std::string& name)>;
 std::optional<FitResult> search_models(std::span<const std::string> order, const TrialFit& fit,
                                        std::optional<double> stop_above);

@@ -2,6 +2,7 @@
 
 #include "core/experimental/number_format.h"
 #include "numerics/error.h"
+#include "numerics/ordered_parallel.h"
 #include "numerics/r_squared.h"
 #include "numerics/trf_fit.h"
 
@@ -51,7 +52,15 @@ double wall_seconds() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-// Fits every start in order within the bounds and keeps the strictly best R².
+struct StartOutcome {
+    bool usable = false;  // false: the start was refused (outside the bounds, not finite there)
+    bool success = false;
+    std::vector<double> params;
+    double r2 = 0.0;
+};
+
+// Fits every start within the bounds and keeps the strictly best R², deciding start by start in
+// grid order; the starts themselves run side by side on the shared workers.
 Best multi_start(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
                  const std::vector<std::vector<double>>& starts, const numerics::TrfOptions& options,
                  const MultiStartLimits& limits) {
@@ -63,32 +72,40 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
         for (std::size_t i = 0; i < r.size(); ++i) r[i] -= y[i];
     };
     problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
-    std::vector<double> model(x.size());
     Best best;
     const double started = clock();
-    for (const auto& start : starts) {
-        numerics::LeastSquaresResult fit;
-        try {
-            fit = numerics::trf_fit(problem, start, options);
-        } catch (const Error&) {
-            continue;
-        }
-        // Starts that run out of evaluations also spend the budget: on data that no start can
-        // fit, the search must still end in bounded time.
-        if (!fit.success) {
-            if (clock() - started > limits.time_budget_s) break;
-            continue;
-        }
-        func.eval(x, fit.params, model);
-        const double r2 = numerics::r_squared(y, model);
-        if (r2 > best.r2) {
-            best.r2 = r2;
-            best.params = fit.params;
-            best.found = true;
-        }
-        const bool out_of_time = clock() - started > limits.time_budget_s;
-        if (best.r2 > limits.stop_r2 || out_of_time) break;
-    }
+    numerics::run_ordered<StartOutcome>(
+        starts.size(),
+        [&](std::size_t i) {
+            StartOutcome outcome;
+            numerics::LeastSquaresResult fit;
+            try {
+                fit = numerics::trf_fit(problem, starts[i], options);
+            } catch (const Error&) {
+                return outcome;
+            }
+            outcome.usable = true;
+            outcome.success = fit.success;
+            if (fit.success) {
+                const std::vector<double> model = func(x, fit.params);
+                outcome.r2 = numerics::r_squared(y, model);
+                outcome.params = std::move(fit.params);
+            }
+            return outcome;
+        },
+        [&](std::size_t, StartOutcome& outcome) {
+            if (!outcome.usable) return false;
+            // Starts that run out of evaluations also spend the budget: on data that no start
+            // can fit, the search must still end in bounded time.
+            if (!outcome.success) return clock() - started > limits.time_budget_s;
+            if (outcome.r2 > best.r2) {
+                best.r2 = outcome.r2;
+                best.params = std::move(outcome.params);
+                best.found = true;
+            }
+            const bool out_of_time = clock() - started > limits.time_budget_s;
+            return best.r2 > limits.stop_r2 || out_of_time;
+        });
     return best;
 }
 

@@ -1,0 +1,24 @@
+#pragma once
+// Threads shared by every parallel job of the process. A job hands out its indices one at a time;
+// the thread that submits a job works on it too, so a job submitted from inside another job's
+// work never waits on a queue: whoever waits has already taken every index nobody else took.
+#include <cstddef>
+#include <memory>
+
+namespace velorim::numerics {
+
+class ParallelJob {
+public:
+    virtual ~ParallelJob() = default;
+    // Takes the next index and runs it; false when none is left.
+    virtual bool run_next() = 0;
+};
+
+// Threads a job can use, the submitting one included (at least 1).
+std::size_t parallel_width();
+
+// Lets up to `helpers` workers join `job`, then runs the job on the calling thread until it has
+// no index left. The job's indices taken by workers may still be running on return.
+void run_with_workers(const std::shared_ptr<ParallelJob>& job, std::size_t helpers);
+
+}  // namespace velorim::numerics
