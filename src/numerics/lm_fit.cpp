@@ -123,14 +123,20 @@ double norm_of(const Eigen::Ref<const Vec>& v) {
 }
 
 // Householder reflections applied to the m×(n+1) matrix [J r]: J becomes R in its top n rows and
-// r becomes Qᵀr; returns the norm of Qᵀr's rows from n on. Written for tall
-// narrow matrices: one pass over the samples per reflection and column.
-double reduce_to_triangle(Mat& a, int n) {
+// r becomes Qᵀr; returns the norm of Qᵀr's rows from n on. Written for tall narrow matrices: one
+// pass over the samples per reflection and column. A value that is not finite anywhere in [J r]
+// shows in a column norm or in the triangle, so `finite` replaces a separate pass over J.
+double reduce_to_triangle(Mat& a, int n, bool& finite) {
     const Eigen::Index m = a.rows();
+    finite = true;
     for (Eigen::Index k = 0; k < n; ++k) {
         auto x = a.col(k).tail(m - k);
         const double norm = norm_of(x);
-        if (norm == 0.0 || !std::isfinite(norm)) continue;
+        if (!std::isfinite(norm)) {
+            finite = false;
+            return norm;
+        }
+        if (norm == 0.0) continue;
         const double alpha = x[0];
         const double beta = alpha > 0 ? -norm : norm;
         x[0] = alpha - beta;  // x now holds v, the reflection's direction
@@ -141,7 +147,9 @@ double reduce_to_triangle(Mat& a, int n) {
         }
         x[0] = beta;
     }
-    return norm_of(a.col(n).tail(m - n));
+    const double rest = norm_of(a.col(n).tail(m - n));
+    finite = std::isfinite(rest) && a.topRows(n).allFinite();
+    return rest;
 }
 
 // Returns false when the budget is spent.
@@ -240,12 +248,13 @@ int lmder_callback(void* p, int /*m_reduced*/, int n, const double* x, double* f
         ctx.residuals_at = Eigen::Map<const Vec>(x, n);
     }
     if (!full_jacobian(ctx, x)) return -1;
-    if (!all_finite(ctx.jac.data(), ctx.jac.rows() * n)) {
+    ctx.jac.col(n) = ctx.residuals;
+    bool finite = true;
+    const double rest = reduce_to_triangle(ctx.jac, n, finite);
+    if (!finite) {
         ctx.non_finite = true;
         return -1;
     }
-    ctx.jac.col(n) = ctx.residuals;
-    const double rest = reduce_to_triangle(ctx.jac, n);
     Eigen::Map<Vec> reduced(fvec, count);
     reduced.head(n) = ctx.jac.col(n).head(n);
     reduced[n] = rest;

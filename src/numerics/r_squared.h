@@ -8,4 +8,8 @@ namespace velorim::numerics {
 // model give a not-a-number result.
 double r_squared(std::span<const double> y, std::span<const double> model);
 
+// The same value from the residuals model − y, as a least-squares solver returns them, without
+// evaluating the model again.
+double r_squared_of_residuals(std::span<const double> y, std::span<const double> residuals);
+
 }  // namespace velorim::numerics

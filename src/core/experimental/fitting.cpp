@@ -95,10 +95,10 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
         problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
         options.jacobian = numerics::LmJacobian::analytic;
     }
-    const numerics::LeastSquaresResult fit = numerics::lm_fit(problem, p0, options);
+    numerics::LeastSquaresResult fit = numerics::lm_fit(problem, p0, options);
     if (!fit.success) throw Error(kMsgFitFailed);
-    const std::vector<double> model = func(x, fit.params);
-    return {fit.params, _r2(y, model)};
+    const double r2 = numerics::r_squared_of_residuals(y, fit.residuals);
+    return {std::move(fit.params), r2};
 }
 
 ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,

@@ -87,8 +87,7 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
             outcome.usable = true;
             outcome.success = fit.success;
             if (fit.success) {
-                const std::vector<double> model = func(x, fit.params);
-                outcome.r2 = numerics::r_squared(y, model);
+                outcome.r2 = numerics::r_squared_of_residuals(y, fit.residuals);
                 outcome.params = std::move(fit.params);
             }
             return outcome;
