@@ -22,6 +22,10 @@ constexpr double kCentralStep = 6.0554544523933395e-06;  // cube root of machine
 // Sums of squares outside this range are recomputed with a scaled norm.
 constexpr double kSafeSquaresLow = 1e-280;
 constexpr double kSafeSquaresHigh = 1e280;
+// The Cholesky route to R is taken only while every pivot keeps this share of its column's
+// squared norm: then R is as accurate as Householder's to about ten digits, which is all the
+// iteration needs. Nearly dependent columns go the Householder way.
+constexpr double kGramPivotShare = 1e-6;
 
 const char* const kMsgBudget = "O ajuste não convergiu dentro do limite de avaliações do modelo.";
 const char* const kMsgTooFewResiduals = "O modelo tem mais parâmetros do que amostras.";
@@ -53,7 +57,8 @@ struct LmContext {
     Vec shifted;
     Vec plus;
     Vec minus;
-    Mat jac;  // [J r]: the Jacobian with the residuals as a last column
+    Mat jac;   // [J r]: the Jacobian with the residuals as a last column
+    Mat gram;  // [J r]ᵀ[J r]
 };
 
 // v − v is 0 for finite v and not-a-number otherwise; summed, it stays a vectorised pass.
@@ -150,6 +155,38 @@ double reduce_to_triangle(Mat& a, int n, bool& finite) {
     const double rest = norm_of(a.col(n).tail(m - n));
     finite = std::isfinite(rest) && a.topRows(n).allFinite();
     return rest;
+}
+
+// The same reduction from the Cholesky factor of [J r]ᵀ[J r], which is the R of [J r] (signs
+// aside): one pass over the samples instead of one per reflection. Leaves R and Qᵀr in the top
+// rows of `a` and returns false, changing nothing else, when a pivot shows too much cancellation
+// (or a value that is not finite), so the caller falls back to the reflections.
+bool reduce_by_gram(Mat& a, Mat& gram, int n, double& rest) {
+    const Eigen::Index k = n + 1;
+    gram.setZero(k, k);
+    gram.selfadjointView<Eigen::Lower>().rankUpdate(a.transpose());
+    if (!gram.allFinite()) return false;
+    // In place, lower triangle: gram(i, j) becomes L(i, j) with L·Lᵀ = gram.
+    for (Eigen::Index j = 0; j < k; ++j) {
+        double pivot = gram(j, j);
+        for (Eigen::Index p = 0; p < j; ++p) pivot -= gram(j, p) * gram(j, p);
+        if (j == n) {
+            // The last pivot is ‖r‖² minus its projection; MINPACK never reads it back.
+            gram(j, j) = std::sqrt(std::max(pivot, 0.0));
+            break;
+        }
+        if (!(pivot > kGramPivotShare * gram(j, j))) return false;
+        const double root = std::sqrt(pivot);
+        gram(j, j) = root;
+        for (Eigen::Index i = j + 1; i < k; ++i) {
+            double v = gram(i, j);
+            for (Eigen::Index p = 0; p < j; ++p) v -= gram(i, p) * gram(j, p);
+            gram(i, j) = v / root;
+        }
+    }
+    a.topRows(n) = gram.transpose().topRows(n);
+    rest = gram(n, n);
+    return true;
 }
 
 // Returns false when the budget is spent.
@@ -250,7 +287,8 @@ int lmder_callback(void* p, int /*m_reduced*/, int n, const double* x, double* f
     if (!full_jacobian(ctx, x)) return -1;
     ctx.jac.col(n) = ctx.residuals;
     bool finite = true;
-    const double rest = reduce_to_triangle(ctx.jac, n, finite);
+    double rest = 0.0;
+    if (!reduce_by_gram(ctx.jac, ctx.gram, n, rest)) rest = reduce_to_triangle(ctx.jac, n, finite);
     if (!finite) {
         ctx.non_finite = true;
         return -1;
