@@ -3,6 +3,7 @@
 #include "numerics/r_squared.h"
 #include "numerics/trf_fit.h"
 
+#include <Eigen/QR>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,4 +198,47 @@ TEST(LeastSquares, RSquared) {
     EXPECT_DOUBLE_EQ(vn::r_squared(y, std::vector<double>{1, 2, 3, 5}), 1.0 - 1.0 / 5.0);
     EXPECT_EQ(vn::r_squared(std::vector<double>{3, 3}, std::vector<double>{0, 9}), 0.0);
     EXPECT_TRUE(std::isnan(vn::r_squared(y, std::vector<double>{1, std::nan(""), 3, 4})));
+    // From a solver's residuals (model − y) the value is the same to the last bit.
+    const std::vector<double> model = {1.1, 1.7, 3.3, 4.9};
+    std::vector<double> residuals;
+    for (std::size_t i = 0; i < y.size(); ++i) residuals.push_back(model[i] - y[i]);
+    EXPECT_EQ(vn::r_squared_of_residuals(y, residuals), vn::r_squared(y, model));
+}
+
+TEST(LeastSquares, LevenbergMarquardtReachesTheLinearOptimumWhateverTheConditioning) {
+    // A cubic in x is a linear problem whose optimum Eigen's QR gives exactly. Near x = 0 the
+    // columns are far from dependent; on [20, 21] they nearly coincide.
+    for (const double origin : {-1.0, 20.0}) {
+        std::vector<double> x, y;
+        for (int i = 0; i < 200; ++i) {
+            x.push_back(origin + i / 199.0);
+            y.push_back(std::sin(3.0 * x.back()) + 0.01 * std::cos(40.0 * i));
+        }
+        Eigen::MatrixXd a(200, 4);
+        for (int i = 0; i < 200; ++i) {
+            for (int j = 0; j < 4; ++j) a(i, j) = std::pow(x[static_cast<std::size_t>(i)], j);
+        }
+        const Eigen::VectorXd yv = Eigen::Map<const Eigen::VectorXd>(y.data(), 200);
+        // The same cubics in the centred variable: a well-conditioned basis for the reference.
+        Eigen::MatrixXd centred(200, 4);
+        for (int i = 0; i < 200; ++i) {
+            for (int j = 0; j < 4; ++j) centred(i, j) = std::pow(x[static_cast<std::size_t>(i)] - origin - 0.5, j);
+        }
+        const Eigen::VectorXd best = centred.householderQr().solve(yv);
+        const double best_cost = 0.5 * (centred * best - yv).squaredNorm();
+
+        vn::LeastSquaresProblem problem;
+        problem.n_residuals = 200;
+        problem.residuals = [&](std::span<const double> p, std::span<double> r) {
+            const Eigen::Map<const Eigen::VectorXd> pv(p.data(), 4);
+            Eigen::Map<Eigen::VectorXd>(r.data(), 200) = a * pv - yv;
+        };
+        problem.jacobian = [&](std::span<const double>, Eigen::Ref<Eigen::MatrixXd> jac) { jac = a; };
+        vn::LmOptions options;
+        options.jacobian = vn::LmJacobian::analytic;
+        options.max_evaluations = 30000;
+        const auto fit = vn::lm_fit(problem, std::vector<double>{0, 0, 0, 0}, options);
+        ASSERT_TRUE(fit.success) << origin << ": " << fit.message;
+        EXPECT_NEAR(fit.cost, best_cost, 1e-8 * best_cost) << origin;
+    }
 }
