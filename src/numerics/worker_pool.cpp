@@ -7,15 +7,31 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace velorim::numerics {
 
 namespace {
 
+// The processors this process may run on (a container or `taskset` can allow fewer than the
+// machine has).
+std::size_t usable_processors() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof(allowed), &allowed) == 0) {
+        const int count = CPU_COUNT(&allowed);
+        if (count > 0) return static_cast<std::size_t>(count);
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 class WorkerPool {
 public:
     WorkerPool() {
-        const unsigned hardware = std::thread::hardware_concurrency();
-        const std::size_t workers = hardware > 1 ? hardware - 1 : 0;
+        const std::size_t workers = usable_processors() - 1;
         threads_.reserve(workers);
         for (std::size_t i = 0; i < workers; ++i) threads_.emplace_back([this] { work(); });
     }
