@@ -13,12 +13,19 @@ __m256d _ZGVdN4v_cos(__m256d);
 __m256d _ZGVdN4v_tanh(__m256d);
 __m256d _ZGVdN4v_erf(__m256d);
 __m256d _ZGVdN4v_atan(__m256d);
+__m256d _ZGVdN4vv_pow(__m256d, __m256d);
 }
 #endif
 
 namespace velorim::experimental {
 
 namespace {
+
+// Beyond these exp rounds to 0 or overflows to +inf. glibc's vector exp sends such lanes one by
+// one through the scalar function and its error reporting, twenty times slower: far tails of
+// peaks and steep steps would spend most of a fit there.
+constexpr double kExpToZero = -745.2;
+constexpr double kExpToInfinity = 709.8;
 
 using ScalarFn = double (*)(double);
 
@@ -30,6 +37,36 @@ __attribute__((target("avx2,fma"))) void apply_avx2(VectorFn vector, ScalarFn sc
     std::size_t i = 0;
     for (; i + 4 <= count; i += 4) _mm256_storeu_pd(values + i, vector(_mm256_loadu_pd(values + i)));
     for (; i < count; ++i) values[i] = scalar(values[i]);
+}
+
+__attribute__((target("avx2,fma"))) __m256d exp_saturated(__m256d v) {
+    const __m256d to_zero = _mm256_cmp_pd(v, _mm256_set1_pd(kExpToZero), _CMP_LT_OQ);
+    const __m256d to_infinity = _mm256_cmp_pd(v, _mm256_set1_pd(kExpToInfinity), _CMP_GT_OQ);
+    const __m256d outside = _mm256_or_pd(to_zero, to_infinity);
+    const __m256d inside = _ZGVdN4v_exp(_mm256_andnot_pd(outside, v));
+    const __m256d infinity = _mm256_and_pd(to_infinity, _mm256_set1_pd(HUGE_VAL));
+    return _mm256_or_pd(_mm256_andnot_pd(outside, inside), infinity);
+}
+
+// A zero base takes pow(±0, exponent) by its sign; the vector function would send it to the
+// scalar one.
+__attribute__((target("avx2,fma"))) void pow_avx2(double* values, double exponent, std::size_t count) {
+    const __m256d power = _mm256_set1_pd(exponent);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d of_plus_zero = _mm256_set1_pd(std::pow(0.0, exponent));
+    const __m256d of_minus_zero = _mm256_set1_pd(std::pow(-0.0, exponent));
+    const __m256d sign_bit = _mm256_set1_pd(-0.0);
+    std::size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m256d base = _mm256_loadu_pd(values + i);
+        const __m256d is_zero = _mm256_cmp_pd(base, zero, _CMP_EQ_OQ);
+        const __m256d result = _ZGVdN4vv_pow(_mm256_blendv_pd(base, one, is_zero), power);
+        const __m256d negative_zero = _mm256_and_pd(is_zero, _mm256_and_pd(base, sign_bit));
+        const __m256d of_zero = _mm256_blendv_pd(of_plus_zero, of_minus_zero, negative_zero);
+        _mm256_storeu_pd(values + i, _mm256_blendv_pd(result, of_zero, is_zero));
+    }
+    for (; i < count; ++i) values[i] = std::pow(values[i], exponent);
 }
 
 bool has_avx2() {
@@ -55,21 +92,33 @@ void apply(VectorFn vector, ScalarFn scalar, double* values, std::size_t count) 
     for (std::size_t i = 0; i < count; ++i) values[i] = scalar(values[i]);
 }
 #define VELORIM_VECTOR(name) &_ZGVdN4v_##name, &scalar_##name
+#define VELORIM_VECTOR_EXP &exp_saturated, &scalar_exp
 #else
 void apply(ScalarFn scalar, double* values, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) values[i] = scalar(values[i]);
 }
 #define VELORIM_VECTOR(name) &scalar_##name
+#define VELORIM_VECTOR_EXP &scalar_exp
 #endif
 
 }  // namespace
 
-void exp_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(exp), values, count); }
+void exp_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR_EXP, values, count); }
 void log_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(log), values, count); }
 void sin_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(sin), values, count); }
 void cos_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(cos), values, count); }
 void tanh_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(tanh), values, count); }
 void erf_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(erf), values, count); }
 void atan_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(atan), values, count); }
+
+void pow_in_place(double* values, double exponent, std::size_t count) {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        pow_avx2(values, exponent, count);
+        return;
+    }
+#endif
+    for (std::size_t i = 0; i < count; ++i) values[i] = std::pow(values[i], exponent);
+}
 
 }  // namespace velorim::experimental
