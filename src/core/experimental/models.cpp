@@ -115,19 +115,19 @@ VELORIM_HOT_LOOP void k_double_gaussian(Samples x, const double* p, double* __re
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3] * second[i];
 }
 
-void k_lognormal(Samples x, const double* p, double* out) {
+double positive(double v) { return v > 0 ? v : kGuard; }
+
+VELORIM_HOT_LOOP void k_lognormal(Samples x, const double* p, double* __restrict out) {
     const double s = width(p[2]);
     const double k = -1.0 / (2.0 * s * s);
-    std::vector<double>& positive = scratch(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) positive[i] = x[i] > 0 ? x[i] : kGuard;
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = positive[i];
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = positive(x[i]);
     log_in_place(out, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double d = out[i] - p[1];
         out[i] = d * d * k;
     }
     exp_in_place(out, x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] / positive[i];
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] / positive(x[i]);
 }
 
 double lorentz(double d, double g2) { return g2 / (d * d + g2); }
@@ -169,10 +169,14 @@ void k_damped_osc(Samples x, const double* p, double* out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * envelope[i] * out[i] + p[4];
 }
 
-void k_power_law(Samples x, const double* p, double* out) {
+double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+VELORIM_HOT_LOOP void k_power_law(Samples x, const double* p, double* __restrict out) {
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = std::abs(x[i] + kGuard);
+    pow_in_place(out, p[1], x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double sign = x[i] > 0 ? 1.0 : (x[i] < 0 ? -1.0 : 0.0);
-        out[i] = sign == 0.0 ? p[2] : p[0] * sign * std::pow(std::abs(x[i] + kGuard), p[1]) + p[2];
+        const double sign = sign_of(x[i]);
+        out[i] = sign == 0.0 ? p[2] : p[0] * sign * out[i] + p[2];
     }
 }
 
@@ -201,12 +205,13 @@ void k_fano(Samples x, const double* p, double* out) {
     }
 }
 
-void k_hill(Samples x, const double* p, double* out) {
+double hill_base(double v) { return v >= 0 ? v : 0.0; }
+
+VELORIM_HOT_LOOP void k_hill(Samples x, const double* p, double* __restrict out) {
     const double kn = std::pow(width(p[1]), p[2]);
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double xn = std::pow(x[i] >= 0 ? x[i] : 0.0, p[2]);
-        out[i] = p[0] * xn / (kn + xn);
-    }
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = hill_base(x[i]);
+    pow_in_place(out, p[2], x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] / (kn + out[i]);
 }
 
 void k_hyperbola(Samples x, const double* p, double* out) {
@@ -282,15 +287,17 @@ VELORIM_HOT_LOOP void lorentzian_columns(Samples x, double amplitude, double cen
     }
 }
 
-// ∂/∂τ of a time guarded only at exactly zero.
+// ∂/∂τ of a time guarded only at exactly zero. The columns in τ divide by τ twice in turn, and
+// are 0 where the exponential is: with τ near 0, 1/τ² or x/τ alone would overflow where
+// x·exp(−x/τ)/τ² is 0.
 double time_slope(double v) { return v == 0.0 ? 0.0 : 1.0; }
 
 // Columns of A·exp(−x/τ) (∂/∂A, ∂/∂τ); `sign` −1 gives those of A·(1 − exp(−x/τ)).
 void exp_columns(Samples x, double amplitude, double tau, double sign, double* d_a, double* d_tau) {
     const double t = nonzero(tau);
     exp_affine(x, -1.0 / t, 0.0, d_a);
-    const double k = sign * amplitude * time_slope(tau) / (t * t);
-    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = k * x[i] * d_a[i];
+    const double k = sign * amplitude * time_slope(tau);
+    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = d_a[i] == 0.0 ? 0.0 : k * (d_a[i] * (x[i] / t)) / t;
     if (sign < 0) {
         for (std::size_t i = 0; i < x.size(); ++i) d_a[i] = 1.0 - d_a[i];
     }
@@ -351,6 +358,113 @@ VELORIM_HOT_LOOP void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::R
         d_s[i] *= 1.0 - eta;
         d_g[i] *= eta;
         d_eta[i] = p[0] * eta_slope * (lorentz_value - gauss_value);
+    }
+}
+
+VELORIM_HOT_LOOP void lognormal_jacobian(Samples x, const double* p, double* __restrict d_a, double* __restrict d_mu,
+                                         double* __restrict d_sigma) {
+    const double s = width(p[2]);
+    const double k = -1.0 / (2.0 * s * s);
+    const double mu_k = p[0] / (s * s);
+    const double sigma_k = p[0] * width_slope(p[2]) / (s * s * s);
+    for (std::size_t i = 0; i < x.size(); ++i) d_mu[i] = positive(x[i]);
+    log_in_place(d_mu, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = d_mu[i] - p[1];
+        d_mu[i] = d;
+        d_a[i] = d * d * k;
+    }
+    exp_in_place(d_a, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double d = d_mu[i];
+        const double shape = d_a[i] / positive(x[i]);
+        d_a[i] = shape;
+        d_mu[i] = mu_k * shape * d;
+        d_sigma[i] = sigma_k * shape * d * d;
+    }
+}
+
+// ∂/∂n is A·sign(x)·|x′|ⁿ·ln|x′|, taken as 0 where the power vanishes (x = 0, or x′ = 0 with n > 0).
+VELORIM_HOT_LOOP void power_law_jacobian(Samples x, const double* p, double* __restrict d_a, double* __restrict d_n,
+                                         double* __restrict d_c) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_a[i] = std::abs(x[i] + kGuard);
+        d_n[i] = d_a[i];
+    }
+    pow_in_place(d_a, p[1], x.size());
+    log_in_place(d_n, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double sign = sign_of(x[i]);
+        const double power = sign == 0.0 ? 0.0 : sign * d_a[i];
+        d_a[i] = power;
+        d_n[i] = power == 0.0 ? 0.0 : p[0] * power * d_n[i];
+        d_c[i] = 1.0;
+    }
+}
+
+// With r = xⁿ/(Kⁿ + xⁿ) and q = Kⁿ/(Kⁿ + xⁿ): ∂/∂K = −A·r·q·n/K, ∂/∂n = A·r·q·(ln x − ln K), the
+// latter 0 where x₊ = 0; the logarithm is then given 1 instead, off glibc's slow path for 0.
+VELORIM_HOT_LOOP void hill_jacobian(Samples x, const double* p, double* __restrict d_a, double* __restrict d_k,
+                                    double* __restrict d_n) {
+    const double k = width(p[1]);
+    const double n = p[2];
+    const double kn = std::pow(k, n);
+    const double log_k = std::log(k);
+    const double k_slope = -n * width_slope(p[1]) / k;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_a[i] = hill_base(x[i]);
+        d_n[i] = x[i] > 0 ? x[i] : 1.0;
+    }
+    pow_in_place(d_a, n, x.size());
+    log_in_place(d_n, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double xn = d_a[i];
+        const double den = kn + xn;
+        const double arq = p[0] * (xn / den) * (kn / den);
+        d_a[i] = xn / den;
+        d_k[i] = k_slope * arq;
+        d_n[i] = hill_base(x[i]) == 0.0 ? 0.0 : arq * (d_n[i] - log_k);
+    }
+}
+
+VELORIM_HOT_LOOP void sinusoidal_jacobian(Samples x, const double* p, double* __restrict d_a,
+                                          double* __restrict d_omega, double* __restrict d_phi,
+                                          double* __restrict d_c) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_a[i] = p[1] * x[i] + p[2];
+        d_phi[i] = d_a[i];
+    }
+    sin_in_place(d_a, x.size());
+    cos_in_place(d_phi, x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_phi[i] *= p[0];
+        d_omega[i] = x[i] * d_phi[i];
+        d_c[i] = 1.0;
+    }
+}
+
+// The envelope waits in the offset's column, filled with ones last.
+VELORIM_HOT_LOOP void damped_osc_jacobian(Samples x, const double* p, double* __restrict d_a,
+                                          double* __restrict d_tau, double* __restrict d_omega,
+                                          double* __restrict d_phi, double* __restrict d_c) {
+    const double tau = nonzero(p[1]);
+    exp_affine(x, -1.0 / tau, 0.0, d_c);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_omega[i] = p[2] * x[i] + p[3];
+        d_phi[i] = d_omega[i];
+    }
+    cos_in_place(d_omega, x.size());
+    sin_in_place(d_phi, x.size());
+    const double tau_k = p[0] * time_slope(p[1]);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double envelope = d_c[i];
+        const double cosine = d_omega[i];
+        const double a_sine = p[0] * envelope * d_phi[i];
+        d_a[i] = envelope * cosine;
+        d_tau[i] = envelope == 0.0 ? 0.0 : tau_k * cosine * (envelope * (x[i] / tau)) / tau;
+        d_omega[i] = -a_sine * x[i];
+        d_phi[i] = -a_sine;
+        d_c[i] = 1.0;
     }
 }
 
@@ -482,6 +596,11 @@ bool ModelFunction::has_jacobian() const {
         case ModelId::lorentzian:
         case ModelId::double_lorentzian:
         case ModelId::pseudo_voigt:
+        case ModelId::lognormal:
+        case ModelId::power_law:
+        case ModelId::hill:
+        case ModelId::sinusoidal:
+        case ModelId::damped_osc:
         case ModelId::thermal_lens:
         case ModelId::thermal_lens_offset:
         case ModelId::thermal_lens_shen_full: return true;
@@ -515,6 +634,11 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
             lorentzian_columns(t, p[3], p[4], p[5], col(3), col(4), col(5));
             return;
         case ModelId::pseudo_voigt: pseudo_voigt_jacobian(t, p.data(), jac); return;
+        case ModelId::lognormal: lognormal_jacobian(t, p.data(), col(0), col(1), col(2)); return;
+        case ModelId::power_law: power_law_jacobian(t, p.data(), col(0), col(1), col(2)); return;
+        case ModelId::hill: hill_jacobian(t, p.data(), col(0), col(1), col(2)); return;
+        case ModelId::sinusoidal: sinusoidal_jacobian(t, p.data(), col(0), col(1), col(2), col(3)); return;
+        case ModelId::damped_osc: damped_osc_jacobian(t, p.data(), col(0), col(1), col(2), col(3), col(4)); return;
         default: break;
     }
     if (id_ == ModelId::thermal_lens_shen_full) {

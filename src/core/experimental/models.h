@@ -47,8 +47,9 @@ public:
     std::vector<double> operator()(std::span<const double> x, std::span<const double> params) const;
 
     // Analytic ∂f/∂p (one column per parameter) where the model has one: the exponentials, the
-    // peak shapes and the thermal-lens forms. The steps (sigmoid, tanh, erf) keep the differences:
-    // from poor starts those lead the fit to the same place as the reference does.
+    // peak shapes, the oscillations, the power laws and the thermal-lens forms. The steps (sigmoid,
+    // tanh, erf) keep the differences: from poor starts those lead the fit to the same place as the
+    // reference does.
     bool has_jacobian() const;
     void jacobian(std::span<const double> x, std::span<const double> params, Eigen::Ref<Eigen::MatrixXd> jac) const;
 

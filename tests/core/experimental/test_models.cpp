@@ -142,7 +142,30 @@ TEST(Models, AnalyticJacobiansMatchDifferences) {
     }
 }
 
-// Every catalogue model that brings its own Jacobian, at a smooth point away from its guards.
+namespace {
+
+void expect_jacobian_matches_differences(const ve::ModelFunction& f, const std::vector<double>& x,
+                                         const std::vector<double>& p) {
+    Eigen::MatrixXd jac(static_cast<Eigen::Index>(x.size()), static_cast<Eigen::Index>(p.size()));
+    f.jacobian(x, p, jac);
+    for (std::size_t j = 0; j < p.size(); ++j) {
+        auto up = p, down = p;
+        const double h = 1e-6 * std::max(1.0, std::abs(p[j]));
+        up[j] += h;
+        down[j] -= h;
+        const auto fu = f(x, up), fd = f(x, down);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const double analytic = jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
+            EXPECT_NEAR(analytic, (fu[i] - fd[i]) / (2 * h), 1e-6 * (1 + std::abs(analytic)))
+                << f.name() << " param " << j << " x " << x[i];
+        }
+    }
+}
+
+}  // namespace
+
+// Every catalogue model that brings its own Jacobian, at a smooth point away from its guards, and
+// then where guards, signs or clipping shape the model.
 TEST(Models, CatalogueJacobiansMatchDifferences) {
     const std::vector<double> x = {0.15, 0.6, 1.2, 1.9, 2.7};
     for (const auto& entry : ve::catalogue()) {
@@ -150,20 +173,42 @@ TEST(Models, CatalogueJacobiansMatchDifferences) {
         if (!f.has_jacobian()) continue;
         std::vector<double> p(f.param_count());
         for (std::size_t j = 0; j < p.size(); ++j) p[j] = 0.6 + 0.37 * static_cast<double>(j);
+        expect_jacobian_matches_differences(f, x, p);
+    }
+    struct Case { const char* name; std::vector<double> p; std::vector<double> x; };
+    const Case cases[] = {
+        {"Pseudo-Voigt", {1.5, 0.4, 0.8, -0.6, 0.3}, {-2.0, -0.3, 0.4, 1.1, 3.0}},
+        {"Log-Normal", {2.0, 0.3, -0.5}, {-1.0, 0.0, 0.4, 1.3, 4.0}},
+        {"Lei de Potência", {1.7, 1.4, -0.3}, {-2.0, -0.4, 0.0, 0.5, 3.0}},
+        {"Lei de Potência", {-0.8, -0.6, 0.2}, {-3.0, -1.0, 0.0, 0.8, 2.0}},
+        {"Hill (Cooperatividade)", {2.5, -1.5, 2.2}, {-1.0, 0.0, 0.7, 1.5, 4.0}},
+        {"Hill (Cooperatividade)", {1.2, 0.8, 0.6}, {-2.0, 0.3, 1.0, 2.0, 9.0}},
+        {"Senoidal", {-1.3, 4.0, -2.5, 0.4}, {-3.0, -0.5, 0.0, 1.7, 6.0}},
+        {"Oscilação Amortecida", {1.4, -3.0, 2.5, 0.7, -0.2}, {-2.0, 0.0, 0.9, 2.2, 5.0}},
+        {"Oscilação Amortecida", {0.9, 0.05, 6.0, -1.0, 0.1}, {0.0, 0.01, 0.05, 0.2, 1.0}},
+    };
+    for (const auto& c : cases) {
+        const auto f = *ve::model_by_name(c.name);
+        ASSERT_TRUE(f.has_jacobian()) << c.name;
+        expect_jacobian_matches_differences(f, c.x, c.p);
+    }
+}
+
+// A time constant near 0 leaves the exponential at 0 past x = 0 and the Jacobian finite.
+TEST(Models, ExponentialJacobiansWithAVanishingTime) {
+    const std::vector<double> x = {0.0, 0.02, 1.0, 1e10};
+    const std::pair<const char*, std::vector<double>> cases[] = {
+        {"Exp. Decaimento", {2.0, 1e-300, 0.5}},
+        {"Exp. Crescimento", {2.0, 1e-300, 0.5}},
+        {"Duplo Exponencial", {2.0, 1e-300, 1.0, 1e-250}},
+        {"Oscilação Amortecida", {2.0, 1e-300, 0.3, 0.05, 1.1}},
+    };
+    for (const auto& [name, p] : cases) {
+        const auto f = *ve::model_by_name(name);
         Eigen::MatrixXd jac(static_cast<Eigen::Index>(x.size()), static_cast<Eigen::Index>(p.size()));
         f.jacobian(x, p, jac);
-        for (std::size_t j = 0; j < p.size(); ++j) {
-            auto up = p, down = p;
-            const double h = 1e-6 * std::max(1.0, std::abs(p[j]));
-            up[j] += h;
-            down[j] -= h;
-            const auto fu = f(x, up), fd = f(x, down);
-            for (std::size_t i = 0; i < x.size(); ++i) {
-                const double analytic = jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
-                EXPECT_NEAR(analytic, (fu[i] - fd[i]) / (2 * h), 1e-6 * (1 + std::abs(analytic)))
-                    << entry.name << " param " << j << " sample " << i;
-            }
-        }
+        EXPECT_TRUE(jac.allFinite()) << name;
+        EXPECT_EQ(jac(1, 1), 0.0) << name;
     }
 }
 
