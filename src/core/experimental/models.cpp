@@ -34,22 +34,22 @@ std::vector<double>& scratch(std::size_t size) {
 }
 
 
-void k_linear(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_linear(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] + p[1];
 }
 
-void k_quadratic(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_quadratic(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] * x[i] + p[1] * x[i] + p[2];
 }
 
-void k_cubic(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_cubic(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double v = x[i];
         out[i] = p[0] * v * v * v + p[1] * v * v + p[2] * v + p[3];
     }
 }
 
-void k_quartic(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_quartic(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double v = x[i];
         const double v2 = v * v;
@@ -58,7 +58,7 @@ void k_quartic(Samples x, const double* p, double* out) {
 }
 
 // out[i] = exp(scale·x[i] + shift)
-void exp_affine(Samples x, double scale, double shift, double* out) {
+VELORIM_HOT_LOOP void exp_affine(Samples x, double scale, double shift, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = scale * x[i] + shift;
     exp_in_place(out, x.size());
 }
@@ -73,17 +73,17 @@ VELORIM_HOT_LOOP void exp_gauss(Samples x, double centre, double w, double* __re
     exp_in_place(out, x.size());
 }
 
-void k_exp_decay(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_exp_decay(Samples x, const double* p, double* __restrict out) {
     exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[2];
 }
 
-void k_exp_growth(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_exp_growth(Samples x, const double* p, double* __restrict out) {
     exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * (1.0 - out[i]) + p[2];
 }
 
-void k_double_exp(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_double_exp(Samples x, const double* p, double* __restrict out) {
     std::vector<double>& second = scratch(x.size());
     exp_affine(x, -1.0 / nonzero(p[1]), 0.0, out);
     exp_affine(x, -1.0 / nonzero(p[3]), 0.0, second.data());
@@ -91,7 +91,7 @@ void k_double_exp(Samples x, const double* p, double* out) {
 }
 
 // exp(−(|x|/τ)^β) as exp(−exp(β·ln(|x|/τ))); |x| = 0 gives ln 0 = −∞ and so the value A.
-void k_stretched_exp(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_stretched_exp(Samples x, const double* p, double* __restrict out) {
     const double tau = width(p[1]);
     const double beta = std::clamp(p[2], 0.1, 3.0);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = std::abs(x[i]) / tau;
@@ -155,13 +155,13 @@ VELORIM_HOT_LOOP void k_pseudo_voigt(Samples x, const double* p, double* __restr
     }
 }
 
-void k_sinusoidal(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_sinusoidal(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * x[i] + p[2];
     sin_in_place(out, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
-void k_damped_osc(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_damped_osc(Samples x, const double* p, double* __restrict out) {
     std::vector<double>& envelope = scratch(x.size());
     exp_affine(x, -1.0 / nonzero(p[1]), 0.0, envelope.data());
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[2] * x[i] + p[3];
@@ -180,24 +180,24 @@ VELORIM_HOT_LOOP void k_power_law(Samples x, const double* p, double* __restrict
     }
 }
 
-void k_sigmoid(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_sigmoid(Samples x, const double* p, double* __restrict out) {
     exp_affine(x, -p[1], p[1] * p[2], out);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] / (1.0 + out[i]);
 }
 
-void k_tanh_func(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_tanh_func(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * (x[i] - p[2]);
     tanh_in_place(out, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
-void k_erf_func(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_erf_func(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[1] * (x[i] - p[2]);
     erf_in_place(out, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] + p[3];
 }
 
-void k_fano(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_fano(Samples x, const double* p, double* __restrict out) {
     const double g = width(p[2]);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double eps = (x[i] - p[1]) / g;
@@ -214,7 +214,7 @@ VELORIM_HOT_LOOP void k_hill(Samples x, const double* p, double* __restrict out)
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * out[i] / (kn + out[i]);
 }
 
-void k_hyperbola(Samples x, const double* p, double* out) {
+VELORIM_HOT_LOOP void k_hyperbola(Samples x, const double* p, double* __restrict out) {
     const double b = nonzero(p[1]);
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * x[i] / (b + x[i]);
 }
@@ -293,7 +293,8 @@ VELORIM_HOT_LOOP void lorentzian_columns(Samples x, double amplitude, double cen
 double time_slope(double v) { return v == 0.0 ? 0.0 : 1.0; }
 
 // Columns of A·exp(−x/τ) (∂/∂A, ∂/∂τ); `sign` −1 gives those of A·(1 − exp(−x/τ)).
-void exp_columns(Samples x, double amplitude, double tau, double sign, double* d_a, double* d_tau) {
+VELORIM_HOT_LOOP void exp_columns(Samples x, double amplitude, double tau, double sign, double* __restrict d_a,
+                                  double* __restrict d_tau) {
     const double t = nonzero(tau);
     exp_affine(x, -1.0 / t, 0.0, d_a);
     const double k = sign * amplitude * time_slope(tau);
@@ -303,7 +304,8 @@ void exp_columns(Samples x, double amplitude, double tau, double sign, double* d
     }
 }
 
-void stretched_exp_jacobian(Samples x, const double* p, double* d_a, double* d_tau, double* d_beta) {
+VELORIM_HOT_LOOP void stretched_exp_jacobian(Samples x, const double* p, double* __restrict d_a,
+                                             double* __restrict d_tau, double* __restrict d_beta) {
     const double tau = width(p[1]);
     const double beta = std::clamp(p[2], 0.1, 3.0);
     const double beta_slope = p[2] > 0.1 && p[2] < 3.0 ? 1.0 : 0.0;
@@ -322,19 +324,20 @@ void stretched_exp_jacobian(Samples x, const double* p, double* d_a, double* d_t
     }
 }
 
-void fano_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
+VELORIM_HOT_LOOP void fano_jacobian(Samples x, const double* p, double* __restrict d_a, double* __restrict d_x0,
+                                    double* __restrict d_gamma, double* __restrict d_q) {
     const double g = width(p[2]);
     const double slope = width_slope(p[2]);
     const double q = p[3];
-    for (Eigen::Index i = 0; i < jac.rows(); ++i) {
-        const double eps = (x[static_cast<std::size_t>(i)] - p[1]) / g;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double eps = (x[i] - p[1]) / g;
         const double inv = 1.0 / (1.0 + eps * eps);
         const double qe = q + eps;
         const double d_eps = 2.0 * p[0] * qe * (1.0 - q * eps) * inv * inv;
-        jac(i, 0) = qe * qe * inv;
-        jac(i, 1) = -d_eps / g;
-        jac(i, 2) = -d_eps * eps / g * slope;
-        jac(i, 3) = 2.0 * p[0] * qe * inv;
+        d_a[i] = qe * qe * inv;
+        d_x0[i] = -d_eps / g;
+        d_gamma[i] = -d_eps * eps / g * slope;
+        d_q[i] = 2.0 * p[0] * qe * inv;
     }
 }
 
@@ -475,7 +478,7 @@ struct ShenConstants {
         : a(2.0 * g.m * g.V), b((1.0 + 2.0 * g.M) * (1.0 + 2.0 * g.M) + g.V * g.V), c(1.0 + 2.0 * g.m + g.V * g.V) {}
 };
 
-void eval_shen_full(Samples t, const double* p, const ShenGeometry& g, double* out) {
+VELORIM_HOT_LOOP void eval_shen_full(Samples t, const double* p, const ShenGeometry& g, double* __restrict out) {
     const ShenConstants k(g);
     for (std::size_t i = 0; i < t.size(); ++i) out[i] = k.a / (k.b * p[2] / (2.0 * lens_time(t[i])) + k.c);
     atan_in_place(out, t.size());
@@ -622,7 +625,7 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
             exp_columns(t, p[2], p[3], 1.0, col(2), col(3));
             return;
         case ModelId::stretched_exp: stretched_exp_jacobian(t, p.data(), col(0), col(1), col(2)); return;
-        case ModelId::fano: fano_jacobian(t, p.data(), jac); return;
+        case ModelId::fano: fano_jacobian(t, p.data(), col(0), col(1), col(2), col(3)); return;
         case ModelId::gaussian: gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2)); return;
         case ModelId::double_gaussian:
             gaussian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2));

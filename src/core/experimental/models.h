@@ -41,8 +41,8 @@ public:
     std::size_t param_count() const;
     const std::optional<ShenGeometry>& geometry() const { return geometry_; }
 
-    // out[i] = f(x[i]; params); out has the size of x, params at least param_count() entries
-    // (velorim::Error otherwise).
+    // out[i] = f(x[i]; params); out has the size of x and does not overlap it, params at least
+    // param_count() entries (velorim::Error otherwise).
     void eval(std::span<const double> x, std::span<const double> params, std::span<double> out) const;
     std::vector<double> operator()(std::span<const double> x, std::span<const double> params) const;
 
