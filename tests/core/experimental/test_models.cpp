@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace ve = velorim::experimental;
@@ -219,4 +220,51 @@ TEST(Models, AnyParametersGiveAValue) {
         const std::vector<double> p(f.param_count(), extreme[f.param_count() % extreme.size()]);
         EXPECT_NO_THROW(f(kX, p)) << entry.name;
     }
+}
+
+// Fits run on several threads at once: every model, evaluated and differentiated on arrays of
+// other lengths by each thread, gives each thread exactly what it gives alone.
+TEST(Models, ConcurrentEvaluationsMatchSerialOnes) {
+    struct Work {
+        std::vector<double> x;
+        std::vector<std::vector<double>> values, columns;
+    };
+    auto params_of = [](const ve::ModelFunction& f) {
+        std::vector<double> p(f.param_count());
+        for (std::size_t j = 0; j < p.size(); ++j) p[j] = 0.8 + 0.29 * static_cast<double>(j);
+        return p;
+    };
+    auto run = [&](Work& w) {
+        w.values.clear();
+        w.columns.clear();
+        for (const auto& entry : ve::catalogue()) {
+            const auto f = *ve::model_by_name(entry.name);
+            const auto p = params_of(f);
+            w.values.push_back(f(w.x, p));
+            if (!f.has_jacobian()) continue;
+            Eigen::MatrixXd jac(static_cast<Eigen::Index>(w.x.size()), static_cast<Eigen::Index>(p.size()));
+            f.jacobian(w.x, p, jac);
+            w.columns.emplace_back(jac.data(), jac.data() + jac.size());
+        }
+    };
+    constexpr int kThreads = 4;
+    std::vector<Work> serial(kThreads), parallel(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
+        const std::size_t n = 301 + 117 * static_cast<std::size_t>(t);
+        for (std::size_t i = 0; i < n; ++i) serial[t].x.push_back(-1.0 + 6.0 * static_cast<double>(i) / n);
+        parallel[t].x = serial[t].x;
+        run(serial[t]);
+    }
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 20; ++round) {
+                run(parallel[t]);
+                if (parallel[t].values != serial[t].values || parallel[t].columns != serial[t].columns) ++mismatches[t];
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }
