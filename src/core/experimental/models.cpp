@@ -4,7 +4,9 @@
 #include "numerics/error.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace velorim::experimental {
 
@@ -16,6 +18,17 @@ constexpr double kTimeGuard = 1e-30;  // smallest |t| the thermal-lens models di
 double nonzero(double v) { return v == 0.0 ? kGuard : v; }
 double width(double v) { return std::max(std::abs(v), kGuard); }
 double lens_time(double t) { return std::abs(t) < kTimeGuard ? kTimeGuard : t; }
+
+// `a` where `take_a` holds, else `b`. Both are computed before, so a loop over the samples keeps
+// no branch and vectorises: a conditional expression leaves arithmetic that may raise
+// floating-point flags behind a branch the compiler will not remove.
+double pick(bool take_a, double a, double b) {
+    const std::uint64_t mask = take_a ? ~std::uint64_t{0} : 0;
+    return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
+// −1, 0 or +1; 0 for not-a-number. Built from integers, for the same reason as `pick`.
+double sign_of(double v) { return static_cast<double>(static_cast<int>(v > 0) - static_cast<int>(v < 0)); }
 
 using Kernel = void (*)(Samples x, const double* p, double* out);
 
@@ -169,14 +182,12 @@ VELORIM_HOT_LOOP void k_damped_osc(Samples x, const double* p, double* __restric
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = p[0] * envelope[i] * out[i] + p[4];
 }
 
-double sign_of(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
 VELORIM_HOT_LOOP void k_power_law(Samples x, const double* p, double* __restrict out) {
     for (std::size_t i = 0; i < x.size(); ++i) out[i] = std::abs(x[i] + kGuard);
     pow_in_place(out, p[1], x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double sign = sign_of(x[i]);
-        out[i] = sign == 0.0 ? p[2] : p[0] * sign * out[i] + p[2];
+        out[i] = pick(sign == 0.0, p[2], p[0] * sign * out[i] + p[2]);
     }
 }
 
@@ -287,7 +298,7 @@ VELORIM_HOT_LOOP void lorentzian_columns(Samples x, double amplitude, double cen
     }
 }
 
-// ∂/∂τ of a time guarded only at exactly zero. The columns in τ divide by τ twice in turn, and
+// ∂/∂τ of a time guarded only at exactly zero. The columns in τ scale by 1/τ twice in turn, and
 // are 0 where the exponential is: with τ near 0, 1/τ² or x/τ alone would overflow where
 // x·exp(−x/τ)/τ² is 0.
 double time_slope(double v) { return v == 0.0 ? 0.0 : 1.0; }
@@ -298,7 +309,8 @@ VELORIM_HOT_LOOP void exp_columns(Samples x, double amplitude, double tau, doubl
     const double t = nonzero(tau);
     exp_affine(x, -1.0 / t, 0.0, d_a);
     const double k = sign * amplitude * time_slope(tau);
-    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = d_a[i] == 0.0 ? 0.0 : k * (d_a[i] * (x[i] / t)) / t;
+    const double inv_t = 1.0 / t;
+    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = pick(d_a[i] == 0.0, 0.0, k * (d_a[i] * (x[i] * inv_t)) * inv_t);
     if (sign < 0) {
         for (std::size_t i = 0; i < x.size(); ++i) d_a[i] = 1.0 - d_a[i];
     }
@@ -319,7 +331,7 @@ VELORIM_HOT_LOOP void stretched_exp_jacobian(Samples x, const double* p, double*
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double u = d_tau[i];
         const double au = p[0] * d_a[i] * u;
-        d_beta[i] = u == 0.0 ? 0.0 : -au * d_beta[i] * beta_slope;
+        d_beta[i] = pick(u == 0.0, 0.0, -au * d_beta[i] * beta_slope);
         d_tau[i] = tau_k * d_a[i] * u;
     }
 }
@@ -348,16 +360,17 @@ VELORIM_HOT_LOOP void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::R
     std::vector<double>& gauss_centre = scratch(x.size());
     lorentzian_columns(x, p[0], p[1], p[3], jac.col(0).data(), jac.col(1).data(), jac.col(3).data());
     gaussian_columns(x, p[0], p[1], p[2], jac.col(4).data(), gauss_centre.data(), jac.col(2).data());
-    double* d_a = jac.col(0).data();
-    double* d_x0 = jac.col(1).data();
-    double* d_s = jac.col(2).data();
-    double* d_g = jac.col(3).data();
-    double* d_eta = jac.col(4).data();
+    double* __restrict d_a = jac.col(0).data();
+    double* __restrict d_x0 = jac.col(1).data();
+    double* __restrict d_s = jac.col(2).data();
+    double* __restrict d_g = jac.col(3).data();
+    double* __restrict d_eta = jac.col(4).data();
+    const double* __restrict centre = gauss_centre.data();
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double lorentz_value = d_a[i];
         const double gauss_value = d_eta[i];
         d_a[i] = eta * lorentz_value + (1.0 - eta) * gauss_value;
-        d_x0[i] = eta * d_x0[i] + (1.0 - eta) * gauss_centre[i];
+        d_x0[i] = eta * d_x0[i] + (1.0 - eta) * centre[i];
         d_s[i] *= 1.0 - eta;
         d_g[i] *= eta;
         d_eta[i] = p[0] * eta_slope * (lorentz_value - gauss_value);
@@ -398,9 +411,9 @@ VELORIM_HOT_LOOP void power_law_jacobian(Samples x, const double* p, double* __r
     log_in_place(d_n, x.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double sign = sign_of(x[i]);
-        const double power = sign == 0.0 ? 0.0 : sign * d_a[i];
+        const double power = pick(sign == 0.0, 0.0, sign * d_a[i]);
         d_a[i] = power;
-        d_n[i] = power == 0.0 ? 0.0 : p[0] * power * d_n[i];
+        d_n[i] = pick(power == 0.0, 0.0, p[0] * power * d_n[i]);
         d_c[i] = 1.0;
     }
 }
@@ -426,7 +439,7 @@ VELORIM_HOT_LOOP void hill_jacobian(Samples x, const double* p, double* __restri
         const double arq = p[0] * (xn / den) * (kn / den);
         d_a[i] = xn / den;
         d_k[i] = k_slope * arq;
-        d_n[i] = hill_base(x[i]) == 0.0 ? 0.0 : arq * (d_n[i] - log_k);
+        d_n[i] = pick(x[i] > 0, arq * (d_n[i] - log_k), 0.0);
     }
 }
 
@@ -459,12 +472,13 @@ VELORIM_HOT_LOOP void damped_osc_jacobian(Samples x, const double* p, double* __
     cos_in_place(d_omega, x.size());
     sin_in_place(d_phi, x.size());
     const double tau_k = p[0] * time_slope(p[1]);
+    const double inv_tau = 1.0 / tau;
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double envelope = d_c[i];
         const double cosine = d_omega[i];
         const double a_sine = p[0] * envelope * d_phi[i];
         d_a[i] = envelope * cosine;
-        d_tau[i] = envelope == 0.0 ? 0.0 : tau_k * cosine * (envelope * (x[i] / tau)) / tau;
+        d_tau[i] = pick(envelope == 0.0, 0.0, tau_k * cosine * (envelope * (x[i] * inv_tau)) * inv_tau);
         d_omega[i] = -a_sine * x[i];
         d_phi[i] = -a_sine;
         d_c[i] = 1.0;
