@@ -4,6 +4,7 @@
 #include "numerics/error.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -76,14 +77,56 @@ VELORIM_HOT_LOOP void exp_affine(Samples x, double scale, double shift, double* 
     exp_in_place(out, x.size());
 }
 
+// The last Gaussian terms this thread evaluated. A fit asks for the Jacobian at the point it has
+// just evaluated, and the exponential is most of the cost of both. The samples themselves are
+// compared, not their address, so a reused buffer never hands back another record's values.
+class GaussTermMemo {
+public:
+    bool recall(Samples x, double centre, double w, double* out) const {
+        for (const Slot& s : slots_) {
+            if (s.centre == centre && s.w == w && std::equal(x.begin(), x.end(), s.x.begin(), s.x.end())) {
+                std::copy(s.values.begin(), s.values.end(), out);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void keep(Samples x, double centre, double w, const double* values) {
+        Slot& s = slots_[next_];
+        next_ = (next_ + 1) % slots_.size();
+        s.x.assign(x.begin(), x.end());
+        s.values.assign(values, values + x.size());
+        s.centre = centre;
+        s.w = w;
+    }
+
+private:
+    struct Slot {
+        std::vector<double> x;
+        std::vector<double> values;
+        double centre = std::nan("");
+        double w = std::nan("");
+    };
+    std::array<Slot, 2> slots_;  // the two terms of a double Gaussian
+    std::size_t next_ = 0;
+};
+
+GaussTermMemo& gauss_memo() {
+    thread_local GaussTermMemo memo;
+    return memo;
+}
+
 // out[i] = exp(−(x[i] − centre)²/(2·w²))
 VELORIM_HOT_LOOP void exp_gauss(Samples x, double centre, double w, double* __restrict out) {
+    if (gauss_memo().recall(x, centre, w, out)) return;
     const double k = -1.0 / (2.0 * w * w);
     for (std::size_t i = 0; i < x.size(); ++i) {
         const double d = x[i] - centre;
         out[i] = d * d * k;
     }
     exp_in_place(out, x.size());
+    gauss_memo().keep(x, centre, w, out);
 }
 
 VELORIM_HOT_LOOP void k_exp_decay(Samples x, const double* p, double* __restrict out) {
@@ -310,7 +353,9 @@ VELORIM_HOT_LOOP void exp_columns(Samples x, double amplitude, double tau, doubl
     exp_affine(x, -1.0 / t, 0.0, d_a);
     const double k = sign * amplitude * time_slope(tau);
     const double inv_t = 1.0 / t;
-    for (std::size_t i = 0; i < x.size(); ++i) d_tau[i] = pick(d_a[i] == 0.0, 0.0, k * (d_a[i] * (x[i] * inv_t)) * inv_t);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        d_tau[i] = pick(d_a[i] == 0.0, 0.0, k * (d_a[i] * (x[i] * inv_t)) * inv_t);
+    }
     if (sign < 0) {
         for (std::size_t i = 0; i < x.size(); ++i) d_a[i] = 1.0 - d_a[i];
     }
@@ -353,28 +398,32 @@ VELORIM_HOT_LOOP void fano_jacobian(Samples x, const double* p, double* __restri
     }
 }
 
-VELORIM_HOT_LOOP void pseudo_voigt_jacobian(Samples x, const double* p, Eigen::Ref<Eigen::MatrixXd> jac) {
-    const double eta = std::clamp(p[4], 0.0, 1.0);
-    const double eta_slope = p[4] > 0.0 && p[4] < 1.0 ? 1.0 : 0.0;
-    // Lorentzian columns into 0, 1, 3; Gaussian columns of unit amplitude into 4, 2 and scratch.
-    std::vector<double>& gauss_centre = scratch(x.size());
-    lorentzian_columns(x, p[0], p[1], p[3], jac.col(0).data(), jac.col(1).data(), jac.col(3).data());
-    gaussian_columns(x, p[0], p[1], p[2], jac.col(4).data(), gauss_centre.data(), jac.col(2).data());
-    double* __restrict d_a = jac.col(0).data();
-    double* __restrict d_x0 = jac.col(1).data();
-    double* __restrict d_s = jac.col(2).data();
-    double* __restrict d_g = jac.col(3).data();
-    double* __restrict d_eta = jac.col(4).data();
-    const double* __restrict centre = gauss_centre.data();
-    for (std::size_t i = 0; i < x.size(); ++i) {
+// Lorentzian columns of amplitude A in d_a, d_x0, d_g, Gaussian ones of unit amplitude in d_eta,
+// `gauss_centre` and d_s, mixed in place by η.
+VELORIM_HOT_LOOP void mix_pseudo_voigt_columns(std::size_t count, double amplitude, double eta, double eta_slope,
+                                               double* __restrict d_a, double* __restrict d_x0,
+                                               double* __restrict d_s, double* __restrict d_g,
+                                               double* __restrict d_eta, const double* __restrict gauss_centre) {
+    const double eta_k = amplitude * eta_slope;
+    for (std::size_t i = 0; i < count; ++i) {
         const double lorentz_value = d_a[i];
         const double gauss_value = d_eta[i];
         d_a[i] = eta * lorentz_value + (1.0 - eta) * gauss_value;
-        d_x0[i] = eta * d_x0[i] + (1.0 - eta) * centre[i];
+        d_x0[i] = eta * d_x0[i] + (1.0 - eta) * gauss_centre[i];
         d_s[i] *= 1.0 - eta;
         d_g[i] *= eta;
-        d_eta[i] = p[0] * eta_slope * (lorentz_value - gauss_value);
+        d_eta[i] = eta_k * (lorentz_value - gauss_value);
     }
+}
+
+void pseudo_voigt_jacobian(Samples x, const double* p, double* d_a, double* d_x0, double* d_s, double* d_g,
+                           double* d_eta) {
+    const double eta = std::clamp(p[4], 0.0, 1.0);
+    const double eta_slope = p[4] > 0.0 && p[4] < 1.0 ? 1.0 : 0.0;
+    std::vector<double>& gauss_centre = scratch(x.size());
+    lorentzian_columns(x, p[0], p[1], p[3], d_a, d_x0, d_g);
+    gaussian_columns(x, p[0], p[1], p[2], d_eta, gauss_centre.data(), d_s);
+    mix_pseudo_voigt_columns(x.size(), p[0], eta, eta_slope, d_a, d_x0, d_s, d_g, d_eta, gauss_centre.data());
 }
 
 VELORIM_HOT_LOOP void lognormal_jacobian(Samples x, const double* p, double* __restrict d_a, double* __restrict d_mu,
@@ -650,7 +699,7 @@ void ModelFunction::jacobian(std::span<const double> t, std::span<const double> 
             lorentzian_columns(t, p[0], p[1], p[2], col(0), col(1), col(2));
             lorentzian_columns(t, p[3], p[4], p[5], col(3), col(4), col(5));
             return;
-        case ModelId::pseudo_voigt: pseudo_voigt_jacobian(t, p.data(), jac); return;
+        case ModelId::pseudo_voigt: pseudo_voigt_jacobian(t, p.data(), col(0), col(1), col(2), col(3), col(4)); return;
         case ModelId::lognormal: lognormal_jacobian(t, p.data(), col(0), col(1), col(2)); return;
         case ModelId::power_law: power_law_jacobian(t, p.data(), col(0), col(1), col(2)); return;
         case ModelId::hill: hill_jacobian(t, p.data(), col(0), col(1), col(2)); return;
