@@ -12,7 +12,7 @@ void cos_in_place(double* values, std::size_t count);
 void tanh_in_place(double* values, std::size_t count);
 void erf_in_place(double* values, std::size_t count);
 void atan_in_place(double* values, std::size_t count);
-// values[i] = pow(values[i], exponent), within 1 ulp of std::pow and with its special values.
+// values[i] = pow(values[i], exponent), within about an ulp of std::pow and with its special values.
 void pow_in_place(double* values, double exponent, std::size_t count);
 
 }  // namespace velorim::experimental
