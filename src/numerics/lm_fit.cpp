@@ -196,15 +196,18 @@ double reduce_to_triangle(Mat& a, int n, bool& finite) {
             return norm;
         }
         if (norm == 0.0) continue;
+        // On the unit column, as MINPACK's qrfac: the reflection's scale cannot underflow however
+        // small the column (exact Jacobians give columns of 1e-160 where differences give zeros).
+        x /= norm;
         const double alpha = x[0];
-        const double beta = alpha > 0 ? -norm : norm;
+        const double beta = alpha > 0 ? -1.0 : 1.0;
         x[0] = alpha - beta;  // x now holds v, the reflection's direction
         const double two_over_vv = 1.0 / (beta * (beta - alpha));
         for (Eigen::Index j = k + 1; j <= n; ++j) {
             double* y = a.col(j).tail(m - k).data();
             subtract_scaled(two_over_vv * dot(x.data(), y, m - k), x.data(), y, m - k);
         }
-        x[0] = beta;
+        x[0] = beta * norm;
     }
     const double rest = norm_of(a.col(n).tail(m - n));
     finite = std::isfinite(rest) && a.topRows(n).allFinite();

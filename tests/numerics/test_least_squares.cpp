@@ -205,6 +205,33 @@ TEST(LeastSquares, RSquared) {
     EXPECT_EQ(vn::r_squared_of_residuals(y, residuals), vn::r_squared(y, model));
 }
 
+TEST(LeastSquares, LevenbergMarquardtTakesColumnsOfAnyScale) {
+    // One column of the Jacobian near 1e-170: its reflection must not underflow into a
+    // non-finite step.
+    for (const double scale : {1e-170, 1e-300, 1e150}) {
+        vn::LeastSquaresProblem problem;
+        problem.n_residuals = 50;
+        problem.residuals = [scale](std::span<const double> p, std::span<double> r) {
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                const double t = static_cast<double>(i) / 49.0;
+                r[i] = p[0] * scale * t + p[1] - (2.0 + std::sin(7.0 * t));
+            }
+        };
+        problem.jacobian = [scale](std::span<const double>, Eigen::Ref<Eigen::MatrixXd> jac) {
+            for (Eigen::Index i = 0; i < jac.rows(); ++i) {
+                jac(i, 0) = scale * static_cast<double>(i) / 49.0;
+                jac(i, 1) = 1.0;
+            }
+        };
+        vn::LmOptions options;
+        options.jacobian = vn::LmJacobian::analytic;
+        options.max_evaluations = 30000;
+        const auto fit = vn::lm_fit(problem, std::vector<double>{0.0, 0.0}, options);
+        EXPECT_NE(fit.message, "O modelo produziu valores não finitos.") << scale;
+        EXPECT_TRUE(std::isfinite(fit.params[0]) && std::isfinite(fit.params[1])) << scale;
+    }
+}
+
 TEST(LeastSquares, LevenbergMarquardtReachesTheLinearOptimumWhateverTheConditioning) {
     // A cubic in x is a linear problem whose optimum Eigen's QR gives exactly. Near x = 0 the
     // columns are far from dependent; on [20, 21] they nearly coincide.
