@@ -1,6 +1,8 @@
 // Fitting hot paths on the peer benchmark's inputs (bench/peer/data): Gaussian LM, one TRF start
 // and the 75-start grid of the offset thermal-lens model, the automatic 25-model search and the
-// smart fit of a thermal-lens transient.
+// smart fit of a thermal-lens transient (peers: bench/peer/bench_peer.py b02–b04 and
+// bench/peer_fit.py). The searches spread their fits over the worker threads, so they are timed by
+// the wall clock; `taskset -c 0` gives their single-core figures.
 #include "core/experimental/fitting.h"
 #include "core/experimental/models.h"
 #include "core/experimental/thermal_lens.h"
@@ -115,7 +117,7 @@ void BM_ThermalLensGrid75Starts5000(benchmark::State& state) {
     }
     state.counters["r2"] = r2;
 }
-BENCHMARK(BM_ThermalLensGrid75Starts5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThermalLensGrid75Starts5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ThermalLensAppSearch5000(benchmark::State& state) {
     const auto& d = thermal_lens();
@@ -126,7 +128,7 @@ void BM_ThermalLensAppSearch5000(benchmark::State& state) {
     }
     state.counters["r2"] = r2;
 }
-BENCHMARK(BM_ThermalLensAppSearch5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThermalLensAppSearch5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_AutomaticSearch1000(benchmark::State& state) {
     const auto& d = gausslike();
@@ -137,7 +139,7 @@ void BM_AutomaticSearch1000(benchmark::State& state) {
     }
     state.counters["r2"] = r2;
 }
-BENCHMARK(BM_AutomaticSearch1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutomaticSearch1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SmartFitThermalLens5000(benchmark::State& state) {
     const auto& d = thermal_lens();
@@ -148,7 +150,7 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     }
     state.counters["r2"] = r2;
 }
-BENCHMARK(BM_SmartFitThermalLens5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SmartFitThermalLens5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
