@@ -3,6 +3,7 @@
 #include "core/experimental/fitting.h"
 #include "core/experimental/thermal_lens.h"
 #include "numerics/error.h"
+#include "numerics/worker_pool.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,6 +21,12 @@ const char* const kFitTypes[] = {"Ajuste Inteligente (IA)", "Automático (Melhor
                                  "Lente Térmica (Shen)", "Nenhum"};
 
 }  // namespace
+
+// Every thread would bump the same coverage counters: the fits run on the fuzzer's thread alone.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    velorim::numerics::limit_workers(0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;

@@ -1,8 +1,10 @@
 #include "numerics/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -45,10 +47,12 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    std::size_t size() const { return threads_.size(); }
+    std::size_t size() const { return std::min(threads_.size(), limit_.load(std::memory_order_relaxed)); }
+
+    void limit(std::size_t workers) { limit_.store(workers, std::memory_order_relaxed); }
 
     void invite(const std::shared_ptr<ParallelJob>& job, std::size_t helpers) {
-        helpers = std::min(helpers, threads_.size());
+        helpers = std::min(helpers, size());
         if (helpers == 0) return;
         {
             const std::lock_guard lock(mutex_);
@@ -81,6 +85,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::shared_ptr<ParallelJob>> tickets_;
     bool quit_ = false;
+    std::atomic<std::size_t> limit_{std::numeric_limits<std::size_t>::max()};
     std::vector<std::thread> threads_;
 };
 
@@ -92,6 +97,8 @@ WorkerPool& pool() {
 }  // namespace
 
 std::size_t parallel_width() { return pool().size() + 1; }
+
+void limit_workers(std::size_t workers) { pool().limit(workers); }
 
 void run_with_workers(const std::shared_ptr<ParallelJob>& job, std::size_t helpers) {
     pool().invite(job, helpers);

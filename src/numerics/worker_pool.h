@@ -17,6 +17,11 @@ public:
 // Threads a job can use, the submitting one included (at least 1).
 std::size_t parallel_width();
 
+// From now on at most `workers` threads join a job besides the one that submits it (0: every job
+// runs on its submitting thread alone). For harnesses whose instrumentation does not scale across
+// threads, such as the fuzzers' shared coverage counters.
+void limit_workers(std::size_t workers);
+
 // Lets up to `helpers` workers join `job`, then runs the job on the calling thread until it has
 // no index left. The job's indices taken by workers may still be running on return.
 void run_with_workers(const std::shared_ptr<ParallelJob>& job, std::size_t helpers);

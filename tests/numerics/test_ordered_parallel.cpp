@@ -1,10 +1,12 @@
 #include "numerics/cancellation.h"
 #include "numerics/ordered_parallel.h"
+#include "numerics/worker_pool.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -62,6 +64,21 @@ TEST(OrderedParallel, AnExceptionEndsTheLoopAtItsIndex) {
         EXPECT_STREQ(e.what(), "sete");
     }
     EXPECT_EQ(seen.size(), 7u);
+}
+
+TEST(OrderedParallel, LimitedToTheCallingThread) {
+    vn::limit_workers(0);
+    EXPECT_EQ(vn::parallel_width(), 1u);
+    const auto caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    vn::run_ordered<bool>(
+        20, [&](std::size_t) { return std::this_thread::get_id() != caller; },
+        [&](std::size_t, bool& other) {
+            elsewhere = elsewhere || other;
+            return false;
+        });
+    vn::limit_workers(std::numeric_limits<std::size_t>::max());
+    EXPECT_FALSE(elsewhere);
 }
 
 TEST(OrderedParallel, WorkPastTheStopIsCancelledAndNestedLoopsFinish) {
