@@ -117,32 +117,6 @@ TEST(Models, ShenGeometryBinding) {
     EXPECT_NE(bound, ve::make_shen_full(1.0));
 }
 
-TEST(Models, AnalyticJacobiansMatchDifferences) {
-    const std::vector<double> t = {0.0005, 0.003, 0.02, 0.07, 0.2};
-    const std::pair<ve::ModelFunction, std::vector<double>> cases[] = {
-        {ve::ModelFunction(ve::ModelId::thermal_lens), {1.1, -0.3, 0.004}},
-        {ve::ModelFunction(ve::ModelId::thermal_lens_offset), {0.9, 0.2, 0.01, 0.05}},
-        {ve::make_shen_full(1.3, 4.0, 2.0), {1.0, 0.4, 0.006}},
-    };
-    for (const auto& [f, p] : cases) {
-        ASSERT_TRUE(f.has_jacobian());
-        Eigen::MatrixXd jac(static_cast<Eigen::Index>(t.size()), static_cast<Eigen::Index>(p.size()));
-        f.jacobian(t, p, jac);
-        for (std::size_t j = 0; j < p.size(); ++j) {
-            auto up = p, down = p;
-            const double h = 1e-6 * std::max(1.0, std::abs(p[j]));
-            up[j] += h;
-            down[j] -= h;
-            const auto fu = f(t, up), fd = f(t, down);
-            for (std::size_t i = 0; i < t.size(); ++i) {
-                EXPECT_NEAR(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)), (fu[i] - fd[i]) / (2 * h),
-                            1e-6 * (1 + std::abs(jac(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)))))
-                    << f.name() << " param " << j << " sample " << i;
-            }
-        }
-    }
-}
-
 namespace {
 
 void expect_jacobian_matches_differences(const ve::ModelFunction& f, const std::vector<double>& x,
@@ -164,6 +138,20 @@ void expect_jacobian_matches_differences(const ve::ModelFunction& f, const std::
 }
 
 }  // namespace
+
+TEST(Models, AnalyticJacobiansMatchDifferences) {
+    const std::vector<double> t = {0.0005, 0.003, 0.02, 0.07, 0.2};
+    const std::pair<ve::ModelFunction, std::vector<double>> cases[] = {
+        {ve::ModelFunction(ve::ModelId::thermal_lens), {1.1, -0.3, 0.004}},
+        {ve::ModelFunction(ve::ModelId::thermal_lens_offset), {0.9, 0.2, 0.01, 0.05}},
+        {ve::make_shen_full(1.3, 4.0, 2.0), {1.0, 0.4, 0.006}},
+    };
+    for (const auto& [f, p] : cases) {
+        ASSERT_TRUE(f.has_jacobian());
+        expect_jacobian_matches_differences(f, t, p);
+    }
+}
+
 
 // Every catalogue model that brings its own Jacobian, at a smooth point away from its guards, and
 // then where guards, signs or clipping shape the model.
