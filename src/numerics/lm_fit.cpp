@@ -52,6 +52,7 @@ struct LmContext {
     bool non_finite = false;
     bool budget_exhausted = false;
     bool cancelled = false;
+    bool gram_refused = false;
     Vec residuals;        // full residuals at `residuals_at`
     Vec residuals_at;
     Vec shifted;
@@ -126,6 +127,39 @@ __attribute__((target("avx2,fma"))) void gram_avx2(const double* a, Eigen::Index
     }
 }
 
+// One Householder reflection, I − scale·v·vᵀ, applied to C columns `stride` apart: all C products
+// with v in one pass over the samples, then all C updates in a second.
+template <int C>
+__attribute__((target("avx2,fma"))) void reflect_avx2(const double* v, double scale, double* y, Eigen::Index stride,
+                                                       Eigen::Index len) {
+    __m256d acc[C];
+    for (auto& a : acc) a = _mm256_setzero_pd();
+    Eigen::Index i = 0;
+    for (; i + 4 <= len; i += 4) {
+        const __m256d vv = _mm256_loadu_pd(v + i);
+        for (int c = 0; c < C; ++c) acc[c] = _mm256_fmadd_pd(vv, _mm256_loadu_pd(y + c * stride + i), acc[c]);
+    }
+    const Eigen::Index body = i;
+    double factor[C];
+    for (int c = 0; c < C; ++c) {
+        alignas(32) double lanes[4];
+        _mm256_store_pd(lanes, acc[c]);
+        double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        for (Eigen::Index q = body; q < len; ++q) sum += v[q] * y[c * stride + q];
+        factor[c] = scale * sum;
+    }
+    for (i = 0; i + 4 <= len; i += 4) {
+        const __m256d vv = _mm256_loadu_pd(v + i);
+        for (int c = 0; c < C; ++c) {
+            double* yc = y + c * stride + i;
+            _mm256_storeu_pd(yc, _mm256_fnmadd_pd(_mm256_set1_pd(factor[c]), vv, _mm256_loadu_pd(yc)));
+        }
+    }
+    for (int c = 0; c < C; ++c) {
+        for (Eigen::Index q = body; q < len; ++q) y[c * stride + q] -= factor[c] * v[q];
+    }
+}
+
 bool has_avx2() {
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return supported;
@@ -173,6 +207,28 @@ void gram_lower(const Mat& a, Mat& gram) {
     }
 }
 
+// y_c −= scale·(v·y_c)·v for the `count` columns y_c = y + c·stride.
+void reflect(const double* v, double scale, double* y, Eigen::Index stride, int count, Eigen::Index len) {
+#if defined(__x86_64__)
+    if (has_avx2()) {
+        switch (count) {
+            case 1: reflect_avx2<1>(v, scale, y, stride, len); return;
+            case 2: reflect_avx2<2>(v, scale, y, stride, len); return;
+            case 3: reflect_avx2<3>(v, scale, y, stride, len); return;
+            case 4: reflect_avx2<4>(v, scale, y, stride, len); return;
+            case 5: reflect_avx2<5>(v, scale, y, stride, len); return;
+            case 6: reflect_avx2<6>(v, scale, y, stride, len); return;
+            case 7: reflect_avx2<7>(v, scale, y, stride, len); return;
+            default: break;
+        }
+    }
+#endif
+    for (int c = 0; c < count; ++c) {
+        double* yc = y + c * stride;
+        subtract_scaled(scale * dot(v, yc, len), v, yc, len);
+    }
+}
+
 // ‖v‖ without spurious overflow or underflow; not-a-number when v holds one.
 double norm_of(const Eigen::Ref<const Vec>& v) {
     const double squares = dot(v.data(), v.data(), v.size());
@@ -198,15 +254,16 @@ double reduce_to_triangle(Mat& a, int n, bool& finite) {
         if (norm == 0.0) continue;
         // On the unit column, as MINPACK's qrfac: the reflection's scale cannot underflow however
         // small the column (exact Jacobians give columns of 1e-160 where differences give zeros).
-        x /= norm;
+        if (norm > kSafeSquaresLow && norm < kSafeSquaresHigh) {
+            x *= 1.0 / norm;
+        } else {
+            x /= norm;
+        }
         const double alpha = x[0];
         const double beta = alpha > 0 ? -1.0 : 1.0;
         x[0] = alpha - beta;  // x now holds v, the reflection's direction
         const double two_over_vv = 1.0 / (beta * (beta - alpha));
-        for (Eigen::Index j = k + 1; j <= n; ++j) {
-            double* y = a.col(j).tail(m - k).data();
-            subtract_scaled(two_over_vv * dot(x.data(), y, m - k), x.data(), y, m - k);
-        }
+        reflect(x.data(), two_over_vv, a.col(k + 1).tail(m - k).data(), m, static_cast<int>(n - k), m - k);
         x[0] = beta * norm;
     }
     const double rest = norm_of(a.col(n).tail(m - n));
@@ -344,7 +401,12 @@ int lmder_callback(void* p, int /*m_reduced*/, int n, const double* x, double* f
     ctx.jac.col(n) = ctx.residuals;
     bool finite = true;
     double rest = 0.0;
-    if (!reduce_by_gram(ctx.jac, ctx.gram, n, rest)) rest = reduce_to_triangle(ctx.jac, n, finite);
+    // A fit whose columns once came too close keeps to the reflections: it would mostly pay for
+    // both routes otherwise.
+    if (ctx.gram_refused || !reduce_by_gram(ctx.jac, ctx.gram, n, rest)) {
+        ctx.gram_refused = true;
+        rest = reduce_to_triangle(ctx.jac, n, finite);
+    }
     if (!finite) {
         ctx.non_finite = true;
         return -1;
