@@ -1,6 +1,7 @@
 #include "numerics/lm_fit.h"
 
 #include "numerics/cancellation.h"
+#include "numerics/column_products.h"
 
 #include <Eigen/Core>
 #include <cminpack.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -96,37 +98,6 @@ __attribute__((target("avx2,fma"))) void subtract_scaled_avx2(double scale, cons
     for (; i < count; ++i) y[i] -= scale * x[i];
 }
 
-// Every product of two columns of the m×K matrix at `a` in one pass over the samples; `gram` is
-// K×K, column-major, lower triangle filled.
-template <int K>
-__attribute__((target("avx2,fma"))) void gram_avx2(const double* a, Eigen::Index m, double* gram) {
-    constexpr int kPairs = K * (K + 1) / 2;
-    __m256d acc[kPairs];
-    for (auto& v : acc) v = _mm256_setzero_pd();
-    Eigen::Index r = 0;
-    for (; r + 4 <= m; r += 4) {
-        __m256d col[K];
-        for (int c = 0; c < K; ++c) col[c] = _mm256_loadu_pd(a + c * m + r);
-        int t = 0;
-        for (int i = 0; i < K; ++i) {
-            for (int j = i; j < K; ++j) {
-                acc[t] = _mm256_fmadd_pd(col[i], col[j], acc[t]);
-                ++t;
-            }
-        }
-    }
-    int t = 0;
-    for (int i = 0; i < K; ++i) {
-        for (int j = i; j < K; ++j) {
-            alignas(32) double lanes[4];
-            _mm256_store_pd(lanes, acc[t++]);
-            double sum = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-            for (Eigen::Index q = r; q < m; ++q) sum += a[i * m + q] * a[j * m + q];
-            gram[i * K + j] = sum;  // row j, column i: the lower triangle
-        }
-    }
-}
-
 // One Householder reflection, I − scale·v·vᵀ, applied to C columns `stride` apart: all C products
 // with v in one pass over the samples, then all C updates in a second.
 template <int C>
@@ -182,29 +153,6 @@ void subtract_scaled(double scale, const double* x, double* y, Eigen::Index coun
     }
 #endif
     Eigen::Map<Vec>(y, count) -= scale * Eigen::Map<const Vec>(x, count);
-}
-
-// The lower triangle of aᵀa for the tall matrix a (columns contiguous).
-void gram_lower(const Mat& a, Mat& gram) {
-    const Eigen::Index k = a.cols();
-    const Eigen::Index m = a.rows();
-    gram.setZero(k, k);
-#if defined(__x86_64__)
-    if (has_avx2()) {
-        switch (k) {
-            case 2: gram_avx2<2>(a.data(), m, gram.data()); return;
-            case 3: gram_avx2<3>(a.data(), m, gram.data()); return;
-            case 4: gram_avx2<4>(a.data(), m, gram.data()); return;
-            case 5: gram_avx2<5>(a.data(), m, gram.data()); return;
-            case 6: gram_avx2<6>(a.data(), m, gram.data()); return;
-            case 7: gram_avx2<7>(a.data(), m, gram.data()); return;
-            default: break;
-        }
-    }
-#endif
-    for (Eigen::Index j = 0; j < k; ++j) {
-        for (Eigen::Index i = j; i < k; ++i) gram(i, j) = dot(a.col(i).data(), a.col(j).data(), m);
-    }
 }
 
 // y_c −= scale·(v·y_c)·v for the `count` columns y_c = y + c·stride.
@@ -277,7 +225,9 @@ double reduce_to_triangle(Mat& a, int n, bool& finite) {
 // (or a value that is not finite), so the caller falls back to the reflections.
 bool reduce_by_gram(Mat& a, Mat& gram, int n, double& rest) {
     const Eigen::Index k = n + 1;
-    gram_lower(a, gram);
+    std::vector<const double*> columns;
+    for (Eigen::Index j = 0; j < k; ++j) columns.push_back(a.col(j).data());
+    column_products(columns.data(), static_cast<int>(k), a.rows(), gram);
     if (!gram.allFinite()) return false;
     // In place, lower triangle: gram(i, j) becomes L(i, j) with L·Lᵀ = gram.
     for (Eigen::Index j = 0; j < k; ++j) {

@@ -1,6 +1,7 @@
 #include "numerics/trf_fit.h"
 
 #include "numerics/cancellation.h"
+#include "numerics/column_products.h"
 #include "numerics/error.h"
 
 #include <Eigen/Cholesky>
@@ -10,10 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include <vector>
 
 namespace velorim::numerics {
 
@@ -279,142 +277,16 @@ bool all_finite(const Vec& v) {
     return true;
 }
 
-// The rows the vector loop left, then the packed sums spread into JᵀJ and Jᵀf.
-template <int N>
-void finish_normal_and_gradient(const double* const* col, const double* fv, Eigen::Index r, Eigen::Index m,
-                                double* pair_sum, double* grad_sum, Mat& normal, Vec& g) {
-    for (; r < m; ++r) {
-        int k = 0;
-        for (int a = 0; a < N; ++a) {
-            grad_sum[a] += col[a][r] * fv[r];
-            for (int b = 0; b <= a; ++b, ++k) pair_sum[k] += col[a][r] * col[b][r];
-        }
-    }
-    normal.resize(N, N);
-    g.resize(N);
-    int k = 0;
-    for (int a = 0; a < N; ++a) {
-        g[a] = grad_sum[a];
-        for (int b = 0; b <= a; ++b, ++k) {
-            normal(a, b) = pair_sum[k];
-            normal(b, a) = pair_sum[k];
-        }
-    }
-}
-
-// JᵀJ and Jᵀf in one pass over the rows, two rows at a time in vector registers; the blocked
-// product serves larger problems.
-template <int N>
-void normal_and_gradient_small(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
-    constexpr int kPairs = N * (N + 1) / 2;
-    const Eigen::Index m = jac.rows();
-    const double* col[N];
-    for (int j = 0; j < N; ++j) col[j] = jac.col(j).data();
-    const double* fv = f.data();
-    double pair_sum[kPairs] = {};
-    double grad_sum[N] = {};
-    Eigen::Index r = 0;
-#if defined(__SSE2__)
-    __m128d acc[kPairs];
-    __m128d gacc[N];
-    for (auto& a : acc) a = _mm_setzero_pd();
-    for (auto& a : gacc) a = _mm_setzero_pd();
-    for (; r + 2 <= m; r += 2) {
-        __m128d rows[N];
-        for (int a = 0; a < N; ++a) rows[a] = _mm_loadu_pd(col[a] + r);
-        const __m128d fr = _mm_loadu_pd(fv + r);
-        int k = 0;
-        for (int a = 0; a < N; ++a) {
-            gacc[a] = _mm_add_pd(gacc[a], _mm_mul_pd(rows[a], fr));
-            for (int b = 0; b <= a; ++b, ++k) acc[k] = _mm_add_pd(acc[k], _mm_mul_pd(rows[a], rows[b]));
-        }
-    }
-    for (int k = 0; k < kPairs; ++k) {
-        double lanes[2];
-        _mm_storeu_pd(lanes, acc[k]);
-        pair_sum[k] = lanes[0] + lanes[1];
-    }
-    for (int a = 0; a < N; ++a) {
-        double lanes[2];
-        _mm_storeu_pd(lanes, gacc[a]);
-        grad_sum[a] = lanes[0] + lanes[1];
-    }
-#endif
-    finish_normal_and_gradient<N>(col, fv, r, m, pair_sum, grad_sum, normal, g);
-}
-
-#if defined(__x86_64__)
-template <int N>
-__attribute__((target("avx2"))) void normal_and_gradient_avx2(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
-    constexpr int kPairs = N * (N + 1) / 2;
-    const Eigen::Index m = jac.rows();
-    const double* col[N];
-    for (int j = 0; j < N; ++j) col[j] = jac.col(j).data();
-    const double* fv = f.data();
-    double pair_sum[kPairs] = {};
-    double grad_sum[N] = {};
-    Eigen::Index r = 0;
-    __m256d acc[kPairs];
-    __m256d gacc[N];
-    for (auto& a : acc) a = _mm256_setzero_pd();
-    for (auto& a : gacc) a = _mm256_setzero_pd();
-    for (; r + 4 <= m; r += 4) {
-        __m256d rows[N];
-        for (int a = 0; a < N; ++a) rows[a] = _mm256_loadu_pd(col[a] + r);
-        const __m256d fr = _mm256_loadu_pd(fv + r);
-        int k = 0;
-        for (int a = 0; a < N; ++a) {
-            gacc[a] = _mm256_add_pd(gacc[a], _mm256_mul_pd(rows[a], fr));
-            for (int b = 0; b <= a; ++b, ++k) acc[k] = _mm256_add_pd(acc[k], _mm256_mul_pd(rows[a], rows[b]));
-        }
-    }
-    for (int k = 0; k < kPairs; ++k) {
-        double lanes[4];
-        _mm256_storeu_pd(lanes, acc[k]);
-        pair_sum[k] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-    }
-    for (int a = 0; a < N; ++a) {
-        double lanes[4];
-        _mm256_storeu_pd(lanes, gacc[a]);
-        grad_sum[a] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
-    }
-    finish_normal_and_gradient<N>(col, fv, r, m, pair_sum, grad_sum, normal, g);
-}
-
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
-#endif
-
+// JᵀJ and Jᵀf from one pass over the rows: the products of the columns of [J f].
 void normal_and_gradient(const Mat& jac, const Vec& f, Mat& normal, Vec& g) {
-#if defined(__x86_64__)
-    if (has_avx2()) {
-        switch (jac.cols()) {
-            case 1: return normal_and_gradient_avx2<1>(jac, f, normal, g);
-            case 2: return normal_and_gradient_avx2<2>(jac, f, normal, g);
-            case 3: return normal_and_gradient_avx2<3>(jac, f, normal, g);
-            case 4: return normal_and_gradient_avx2<4>(jac, f, normal, g);
-            case 5: return normal_and_gradient_avx2<5>(jac, f, normal, g);
-            case 6: return normal_and_gradient_avx2<6>(jac, f, normal, g);
-            default: break;
-        }
-    }
-#endif
-    switch (jac.cols()) {
-        case 1: return normal_and_gradient_small<1>(jac, f, normal, g);
-        case 2: return normal_and_gradient_small<2>(jac, f, normal, g);
-        case 3: return normal_and_gradient_small<3>(jac, f, normal, g);
-        case 4: return normal_and_gradient_small<4>(jac, f, normal, g);
-        case 5: return normal_and_gradient_small<5>(jac, f, normal, g);
-        case 6: return normal_and_gradient_small<6>(jac, f, normal, g);
-        default: break;
-    }
     const Eigen::Index n = jac.cols();
-    normal.setZero(n, n);
-    normal.selfadjointView<Eigen::Lower>().rankUpdate(jac.transpose());
-    normal = normal.selfadjointView<Eigen::Lower>();
-    g.noalias() = jac.transpose() * f;
+    std::vector<const double*> columns;
+    for (Eigen::Index j = 0; j < n; ++j) columns.push_back(jac.col(j).data());
+    columns.push_back(f.data());
+    Mat products;
+    column_products(columns.data(), static_cast<int>(n + 1), jac.rows(), products);
+    normal = products.topLeftCorner(n, n);
+    g = products.col(n).head(n);
 }
 
 class Solver {
