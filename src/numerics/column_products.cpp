@@ -1,5 +1,7 @@
 #include "numerics/column_products.h"
 
+#include "numerics/cpu_features.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -79,17 +81,12 @@ __attribute__((target("avx2"))) void products_avx2(const double* const* col, Eig
     }
     finish<C>(col, r, m, pair_sum, gram);
 }
-
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2");
-    return supported;
-}
 #endif
 
 template <int C>
 void products(const double* const* col, Eigen::Index m, Eigen::MatrixXd& gram) {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (has_avx2_fma()) {
         products_avx2<C>(col, m, gram);
         return;
     }

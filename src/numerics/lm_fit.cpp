@@ -2,6 +2,7 @@
 
 #include "numerics/cancellation.h"
 #include "numerics/column_products.h"
+#include "numerics/cpu_features.h"
 
 #include <Eigen/Core>
 #include <cminpack.h>
@@ -131,15 +132,11 @@ __attribute__((target("avx2,fma"))) void reflect_avx2(const double* v, double sc
     }
 }
 
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-}
 #endif
 
 double dot(const double* a, const double* b, Eigen::Index count) {
 #if defined(__x86_64__)
-    if (has_avx2()) return dot_avx2(a, b, count);
+    if (has_avx2_fma()) return dot_avx2(a, b, count);
 #endif
     return Eigen::Map<const Vec>(a, count).dot(Eigen::Map<const Vec>(b, count));
 }
@@ -147,7 +144,7 @@ double dot(const double* a, const double* b, Eigen::Index count) {
 // y −= scale·x
 void subtract_scaled(double scale, const double* x, double* y, Eigen::Index count) {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (has_avx2_fma()) {
         subtract_scaled_avx2(scale, x, y, count);
         return;
     }
@@ -158,7 +155,7 @@ void subtract_scaled(double scale, const double* x, double* y, Eigen::Index coun
 // y_c −= scale·(v·y_c)·v for the `count` columns y_c = y + c·stride.
 void reflect(const double* v, double scale, double* y, Eigen::Index stride, int count, Eigen::Index len) {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (has_avx2_fma()) {
         switch (count) {
             case 1: reflect_avx2<1>(v, scale, y, stride, len); return;
             case 2: reflect_avx2<2>(v, scale, y, stride, len); return;

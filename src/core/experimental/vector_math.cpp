@@ -1,5 +1,7 @@
 #include "core/experimental/vector_math.h"
 
+#include "numerics/cpu_features.h"
+
 #include <cmath>
 
 #if defined(__x86_64__)
@@ -90,10 +92,6 @@ __attribute__((target("avx2,fma"))) void pow_avx2(double* values, double exponen
     for (; i < count; ++i) values[i] = std::pow(values[i], exponent);
 }
 
-bool has_avx2() {
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return supported;
-}
 #endif
 
 double scalar_log(double v) { return std::log(v); }
@@ -105,7 +103,7 @@ double scalar_atan(double v) { return std::atan(v); }
 
 #if defined(__x86_64__)
 void apply(VectorFn vector, ScalarFn scalar, double* values, std::size_t count) {
-    if (has_avx2()) {
+    if (numerics::has_avx2_fma()) {
         apply_avx2(vector, scalar, values, count);
         return;
     }
@@ -123,7 +121,7 @@ void apply(ScalarFn scalar, double* values, std::size_t count) {
 
 void exp_in_place(double* values, std::size_t count) {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (numerics::has_avx2_fma()) {
         exp_avx2(values, count);
         return;
     }
@@ -139,7 +137,7 @@ void atan_in_place(double* values, std::size_t count) { apply(VELORIM_VECTOR(ata
 
 void pow_in_place(double* values, double exponent, std::size_t count) {
 #if defined(__x86_64__)
-    if (has_avx2()) {
+    if (numerics::has_avx2_fma()) {
         pow_avx2(values, exponent, count);
         return;
     }

@@ -1,6 +1,7 @@
 // AVX2 + FMA block kernels. Only the functions marked VELORIM_VECTOR_TARGET use these instructions, so
 // the file builds with the project's ordinary flags and runs anywhere; the caller checks the CPU.
 #include "core/expr/block_kernels.h"
+#include "numerics/cpu_features.h"
 
 #include <cstring>
 #include <immintrin.h>
@@ -81,10 +82,7 @@ VELORIM_VECTOR_TARGET void map_binary(const double* a, double a_scalar, const do
 
 }  // namespace
 
-bool vector_kernels_available() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
+bool vector_kernels_available() { return numerics::has_avx2_fma(); }
 
 void vector_unary(Opcode op, const double* a, double* out, std::size_t n) {
     switch (op) {
