@@ -3,9 +3,9 @@
 // smart fit of a thermal-lens transient (peers: bench/peer/bench_peer.py b02–b04 and
 // bench/peer_fit.py). The searches spread their fits over the worker threads, so they are timed by
 // the wall clock; `taskset -c 0` gives their single-core figures.
-#include "core/experimental/fitting.h"
-#include "core/experimental/models.h"
-#include "core/experimental/thermal_lens.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/thermal_lens.h"
 #include "numerics/trf_fit.h"
 
 #include <benchmark/benchmark.h>

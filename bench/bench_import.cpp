@@ -1,7 +1,7 @@
 // Import of a 1,000,000-line two-column text file with decimal commas, the input that
 // bench/peer/bench_peer.py (group b10) gives pandas.read_csv(decimal=',').
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/text_reader.h"
+#include "core/experimental/readers/text_reader.h"
 #include "peer_inputs.h"
 
 #include <benchmark/benchmark.h>

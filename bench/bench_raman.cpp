@@ -1,6 +1,6 @@
 // Raman deconvolution of 8 pseudo-Voigt peaks on 4000 points (40 parameters), the problem
 // bench/peer_raman.py times with scipy's least_squares "trf".
-#include "core/experimental/raman.h"
+#include "core/experimental/raman/raman.h"
 
 #include <benchmark/benchmark.h>
 

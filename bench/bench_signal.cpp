@@ -1,7 +1,7 @@
 // Signal operations on the Raman-like spectrum of bench/peer/bench_peer.py: Savitzky–Golay
 // (group b05), the ALS baseline (b06) and the local-minimum baseline (b07).
-#include "core/experimental/baseline.h"
-#include "core/experimental/signal_ops.h"
+#include "core/experimental/signal/baseline.h"
+#include "core/experimental/signal/signal_ops.h"
 #include "numerics/als_baseline.h"
 #include "numerics/savgol.h"
 #include "peer_inputs.h"

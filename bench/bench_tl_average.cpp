@@ -1,6 +1,6 @@
 // Cycle averaging of a long chopped thermal-lens record: the autocorrelation, the period search
 // and the resampling of every cycle.
-#include "core/experimental/tl_average.h"
+#include "core/experimental/averaging/tl_average.h"
 
 #include <benchmark/benchmark.h>
 

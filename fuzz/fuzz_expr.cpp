@@ -4,7 +4,7 @@
 // list's names as slots. Only velorim::Error may come out.
 #include "core/expr/compiled_expression.h"
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Fits of arbitrary samples: every fit type returns a result, nothing, or a velorim::Error.
 // Input: one selector byte, then (x, y) pairs of doubles; x is sorted as the import delivers it.
-#include "core/experimental/fitting.h"
-#include "core/experimental/thermal_lens.h"
-#include "numerics/error.h"
-#include "numerics/worker_pool.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/thermal_lens.h"
+#include "base/error.h"
+#include "base/worker_pool.h"
 
 #include <algorithm>
 #include <cstddef>

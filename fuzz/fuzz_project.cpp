@@ -2,7 +2,7 @@
 // written back to text that reads as the same object.
 #include "ui/project_file.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <cstdlib>

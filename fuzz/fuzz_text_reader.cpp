@@ -1,8 +1,8 @@
 // The text reader on arbitrary bytes: it must return a table or its Portuguese error, never
 // crash, and give the same table however the input is cut into chunks.
-#include "core/experimental/text_reader.h"
+#include "core/experimental/readers/text_reader.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include "cli_common.h"
 #include "core/batch/batch_engine.h"
 #include "core/experimental/experimental_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // velorim-cli deconv: Raman peak deconvolution of two channels of a file.
 #include "cli_common.h"
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/raman.h"
+#include "core/experimental/raman/raman.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // export buttons export and written back as the save button writes it.
 #include "cli_common.h"
 #include "figure/export.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 #include "ui/project_file.h"

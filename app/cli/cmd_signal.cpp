@@ -2,7 +2,7 @@
 // baseline, smoothing, in that order), then at most one operation on the result.
 #include "cli_common.h"
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/signal_ops.h"
+#include "core/experimental/signal/signal_chain.h"
 
 #include <cmath>
 #include <iostream>
@@ -29,42 +29,38 @@ int run_signal(const velorim::cli::CliArgs& args) {
     if (operations > 1) throw UsageError("use no máximo uma de --derivative, --cumulative e --area");
     if (args.has("lam") && !args.has("baseline")) throw UsageError("--lam só vale com --baseline");
 
-    velorim::experimental::ExperimentalEngine engine;
-    engine.load_file(args.positional.front());
-    auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
-
-    if (args.has("clip")) {
-        const auto [xmin, xmax] = parse_clip(args.get("clip"));
-        std::tie(x, y) = velorim::experimental::clip_to_range(x, y, xmin, xmax);
-    }
-    if (args.has("norm")) y = engine.normalize(x, y, args.get("norm"));
+    velorim::experimental::SignalChainSettings settings;
+    if (args.has("clip")) settings.clip = parse_clip(args.get("clip"));
+    if (args.has("norm")) settings.normalization = args.get("norm");
     if (args.has("baseline")) {
-        // As in the drawing, a baseline that fails leaves the signal as it was.
-        try {
-            y = engine.correct_baseline(x, y, args.get("baseline"), args.get_double_or("lam", velorim::experimental::kDefaultAlsLambda));
-        } catch (const std::exception& e) {
-            std::cerr << "aviso: baseline não aplicado: " << e.what() << "\n";
-        }
+        settings.baseline_method = args.get("baseline");
+        settings.baseline_lambda = args.get_double_or("lam", velorim::experimental::kDefaultAlsLambda);
     }
     if (args.has("smooth")) {
         const double window = args.get_double("smooth");
         if (!std::isfinite(window) || std::abs(window) > 1e9) throw UsageError("--smooth: janela inválida");
-        y = engine.smooth_data(y, static_cast<long>(std::trunc(window)));
+        settings.smoothing_window = static_cast<long>(std::trunc(window));
     }
+    settings.derivative = args.flag("derivative");
+    settings.running_integral = args.flag("cumulative");
+    settings.area = args.flag("area");
+
+    velorim::experimental::ExperimentalEngine engine;
+    engine.load_file(args.positional.front());
+    auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
+    auto signal = velorim::experimental::process_signal(std::move(x), std::move(y), settings);
+    if (signal.baseline_error) std::cerr << "aviso: baseline não aplicado: " << *signal.baseline_error << "\n";
 
     Json out;
-    if (args.flag("area")) {
-        out["area"] = velorim::cli::json_number(engine.calculate_integral(x, y));
+    if (signal.area) {
+        out["area"] = velorim::cli::json_number(*signal.area);
         velorim::cli::print_json(out);
         return 0;
     }
-    if (args.flag("derivative")) {
-        y = engine.calculate_derivative(x, y).second;
-    } else if (args.flag("cumulative")) {
-        y = engine.calculate_running_integral(x, y);
-    }
-    out["x"] = velorim::cli::json_array(x);
-    out["y"] = velorim::cli::json_array(y);
+    out["x"] = velorim::cli::json_array(signal.x);
+    out["y"] = velorim::cli::json_array(signal.derivative     ? *signal.derivative
+                                        : signal.running_integral ? *signal.running_integral
+                                                                  : signal.y);
     velorim::cli::print_json(out);
     return 0;
 }

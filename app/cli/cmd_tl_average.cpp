@@ -1,7 +1,7 @@
 // velorim-cli tl-average: mean of several thermal-lens files on the time grid of the first.
 #include "cli_common.h"
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/tl_average.h"
+#include "core/experimental/averaging/tl_average.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ std::size_t channel_index(const velorim::cli::CliArgs& args, const std::string& 
 int run_tl_average(const velorim::cli::CliArgs& args) {
     if (args.positional.empty()) throw UsageError("informe ao menos um arquivo");
     velorim::experimental::ExperimentalEngine engine;
-    const auto avg = velorim::experimental::average_tl_files(engine, args.positional, channel_index(args, "x", 0),
+    const auto avg = engine.average_tl_files(args.positional, channel_index(args, "x", 0),
                                                              channel_index(args, "y", 1));
     Json out;
     out["n"] = avg.n_files;

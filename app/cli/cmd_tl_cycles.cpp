@@ -1,7 +1,7 @@
 // velorim-cli tl-cycles: the mean cycle of a periodic thermal-lens record, or its mean decay.
 #include "cli_common.h"
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/tl_average.h"
+#include "core/experimental/averaging/tl_average.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // velorim-cli: the engines of Velorim without the window, for scripts and reproducible figures.
 #include "cli_common.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <clocale>

@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "figure/colors.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 

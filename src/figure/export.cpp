@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "figure/png_writer.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 

@@ -9,7 +9,7 @@
 #include "figure/colors.h"
 #include "figure/dense_line.h"
 #include "figure/geometry.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 

@@ -1,6 +1,6 @@
 #include "numerics/column_products.h"
 
-#include "numerics/cpu_features.h"
+#include "base/cpu_features.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

@@ -1,6 +1,6 @@
 #include "numerics/delaunay_interpolation.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <libqhull_r/libqhull_r.h>
 

@@ -1,6 +1,6 @@
 #include "numerics/gradient.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::numerics {
 

@@ -1,6 +1,6 @@
 #include "numerics/interpolation.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

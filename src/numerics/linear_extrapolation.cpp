@@ -1,6 +1,6 @@
 #include "numerics/linear_extrapolation.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "numerics/lm_fit.h"
 
-#include "numerics/cancellation.h"
+#include "base/cancellation.h"
 #include "numerics/column_products.h"
-#include "numerics/cpu_features.h"
+#include "base/cpu_features.h"
 
 #include <Eigen/Core>
 #include <cminpack.h>

@@ -1,6 +1,6 @@
 #include "numerics/polynomial_fit.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <Eigen/Dense>
 

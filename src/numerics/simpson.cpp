@@ -1,6 +1,6 @@
 #include "numerics/simpson.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::numerics {
 

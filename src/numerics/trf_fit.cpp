@@ -1,8 +1,8 @@
 #include "numerics/trf_fit.h"
 
-#include "numerics/cancellation.h"
+#include "base/cancellation.h"
 #include "numerics/column_products.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <Eigen/Cholesky>
 #include <Eigen/Eigenvalues>

@@ -6,7 +6,7 @@
 #include "figure/quiver.h"
 #include "figure/streamplot.h"
 #include "figure/surface3d.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "plot/field_style.h"
 #include "plot/grid_values.h"
 #include "plot/scattered_mesh.h"

@@ -1,7 +1,7 @@
 #include "plot/grid_values.h"
 
 #include "figure/colormap.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

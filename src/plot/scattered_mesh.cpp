@@ -1,7 +1,7 @@
 #include "plot/scattered_mesh.h"
 
 #include "numerics/delaunay_interpolation.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "ui/plot_ui.h"
 
 #include "figure/legend.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui_shortcuts.h"
 #include "ui/sidebar_ui.h"

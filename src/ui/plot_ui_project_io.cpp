@@ -1,7 +1,7 @@
 // Export of the figure (PNG at 300 dpi, vector PDF, both cropped to the drawing) and the project
 // file: the panel written to and restored from a .vlr file.
 #include "figure/export.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "ui/plot_ui.h"
 #include "ui/sidebar_ui.h"
 

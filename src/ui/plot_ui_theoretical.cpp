@@ -6,7 +6,7 @@
 #include "figure/image.h"
 #include "figure/polar_axes.h"
 #include "figure/surface3d.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "numerics/gradient.h"
 #include "numerics/simpson.h"
 #include "plot/sampling.h"

@@ -1,6 +1,6 @@
 #include "ui/project_file.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -10,7 +10,7 @@
 #include "figure/polar_axes.h"
 #include "figure/surface3d.h"
 #include "figure_reference.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "fields_samples.h"
 
 namespace velorim::figure {

@@ -11,7 +11,7 @@
 #include "figure/fill_between.h"
 #include "figure/legend.h"
 #include "figure_reference.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 using namespace velorim::figure;
 using velorim::figure::testing::doubles;

@@ -10,7 +10,7 @@
 #include "figure/colormap.h"
 #include "figure/contour_levels.h"
 #include "figure_reference.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 namespace {

@@ -11,7 +11,7 @@
 #include "figure/export.h"
 #include "figure/figure.h"
 #include "figure/legend.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 using namespace velorim::figure;
 

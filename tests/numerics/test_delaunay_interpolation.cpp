@@ -1,5 +1,5 @@
 #include "numerics/delaunay_interpolation.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

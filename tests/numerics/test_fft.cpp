@@ -1,5 +1,5 @@
 #include "numerics/autocorrelation.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "numerics/fft.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "numerics/error.h"
+#include "base/error.h"
 #include "numerics/lm_fit.h"
 #include "numerics/r_squared.h"
 #include "numerics/trf_fit.h"

@@ -1,6 +1,6 @@
-#include "numerics/cancellation.h"
-#include "numerics/ordered_parallel.h"
-#include "numerics/worker_pool.h"
+#include "base/cancellation.h"
+#include "base/ordered_parallel.h"
+#include "base/worker_pool.h"
 
 #include <gtest/gtest.h>
 

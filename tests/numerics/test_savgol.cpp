@@ -1,6 +1,6 @@
 #include "numerics/savgol.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 #include "reference_cases.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "figure/legend.h"
 #include "figure/table.h"
 #include "figure/text.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

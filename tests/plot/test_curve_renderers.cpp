@@ -5,7 +5,7 @@
 #include "figure/figure.h"
 #include "figure/line2d.h"
 #include "figure/text.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

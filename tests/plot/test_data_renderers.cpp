@@ -7,7 +7,7 @@
 #include "figure/quiver.h"
 #include "figure/streamplot.h"
 #include "figure/surface3d.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

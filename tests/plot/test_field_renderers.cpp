@@ -9,7 +9,7 @@
 #include "figure/quiver.h"
 #include "figure/streamplot.h"
 #include "figure/text.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

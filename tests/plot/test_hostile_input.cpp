@@ -6,7 +6,7 @@
 #include "figure/export.h"
 #include "figure/figure.h"
 #include "figure/polar_axes.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "plot/scattered_mesh.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "figure/figure.h"
 #include "figure/surface3d.h"
 #include "figure/text.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "plot/sampling.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "test_plot_ui_support.h"
 
 #include "figure/legend.h"
-#include "numerics/error.h"
+#include "base/error.h"
 #include "ui/plot_ui_shortcuts.h"
 
 #include <QGridLayout>

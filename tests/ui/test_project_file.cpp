@@ -1,5 +1,5 @@
 // The project file text and its lenient reader, without widgets.
-#include "numerics/error.h"
+#include "base/error.h"
 #include "ui/project_file.h"
 
 #include <filesystem>

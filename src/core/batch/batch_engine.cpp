@@ -1,8 +1,8 @@
 #include "core/batch/batch_engine.h"
 
-#include "core/experimental/fitting.h"
-#include "core/experimental/tl_average.h"
-#include "numerics/error.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/averaging/tl_average.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <charconv>

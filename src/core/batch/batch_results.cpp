@@ -1,6 +1,6 @@
 #include "core/batch/batch_engine.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cmath>

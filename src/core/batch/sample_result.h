@@ -1,7 +1,7 @@
 #pragma once
 // One sample of a batch: its signal and, once fitted, the fit and its derived quantities.
-#include "core/experimental/models.h"
-#include "core/experimental/thermal_lens.h"
+#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/thermal_lens.h"
 
 #include <cstddef>
 #include <optional>

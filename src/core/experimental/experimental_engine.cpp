@@ -1,11 +1,11 @@
 #include "core/experimental/experimental_engine.h"
 
-#include "core/experimental/data_import.h"
-#include "core/experimental/normalization.h"
-#include "core/experimental/raman.h"
-#include "core/experimental/signal_ops.h"
-#include "core/experimental/tl_average.h"
-#include "numerics/error.h"
+#include "core/experimental/readers/data_import.h"
+#include "core/experimental/signal/normalization.h"
+#include "core/experimental/raman/raman.h"
+#include "core/experimental/signal/signal_ops.h"
+#include "core/experimental/averaging/tl_average.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <numeric>
@@ -101,7 +101,13 @@ DeconvolutionResult ExperimentalEngine::raman_deconvolution(std::span<const doub
 
 FileAverage ExperimentalEngine::average_tl_files(std::span<const std::string> file_list, std::size_t col_x_idx,
                                                  std::size_t col_y_idx) {
-    return experimental::average_tl_files(*this, file_list, col_x_idx, col_y_idx);
+    const ChannelLoader load = [this](const std::string& path) {
+        load_file(path);
+        std::vector<std::vector<double>> channels;
+        for (const auto& channel : df->channels) channels.push_back(channel.values);
+        return channels;
+    };
+    return experimental::average_tl_files(file_list, load, col_x_idx, col_y_idx);
 }
 
 CycleAverage ExperimentalEngine::average_tl_intra(std::span<const double> x, std::span<const double> y,

@@ -1,7 +1,7 @@
 // AVX2 + FMA block kernels. Only the functions marked VELORIM_VECTOR_TARGET use these instructions, so
 // the file builds with the project's ordinary flags and runs anywhere; the caller checks the CPU.
 #include "core/expr/block_kernels.h"
-#include "numerics/cpu_features.h"
+#include "base/cpu_features.h"
 
 #include <cstring>
 #include <immintrin.h>

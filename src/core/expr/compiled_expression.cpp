@@ -3,7 +3,7 @@
 #include "core/expr/compiler.h"
 #include "core/expr/name_table.h"
 #include "core/expr/program_runner.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "core/expr/compiler.h"
 
 #include "core/expr/scalar_ops.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 

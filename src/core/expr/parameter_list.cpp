@@ -1,7 +1,7 @@
 #include "core/expr/parameter_list.h"
 
 #include "core/expr/evaluation.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <cctype>

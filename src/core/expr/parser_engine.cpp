@@ -2,7 +2,7 @@
 
 #include "core/expr/evaluation.h"
 #include "core/expr/parameter_list.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 #include "core/expr/physics_functions.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <boost/math/special_functions/bessel.hpp>
 #include <boost/math/special_functions/spherical_harmonic.hpp>

@@ -1,7 +1,7 @@
 #include "core/expr/scalar_ops.h"
 
 #include "core/expr/physics_functions.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <cmath>
 

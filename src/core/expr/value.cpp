@@ -1,6 +1,6 @@
 #include "core/expr/value.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 #include "figure/axes.h"
 #include "figure/widgets/toolbar_icons.h"
 #include "figure/export.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 namespace velorim::figure {
 

@@ -1,5 +1,5 @@
 #include "core/batch/batch_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

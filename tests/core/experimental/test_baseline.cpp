@@ -1,7 +1,7 @@
-#include "core/experimental/baseline.h"
+#include "core/experimental/signal/baseline.h"
 #include "core/experimental/experimental_engine.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Real instrument exports: what each one gives under the reader's rules.
 #include "core/experimental/experimental_engine.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

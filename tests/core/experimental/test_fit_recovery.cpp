@@ -1,6 +1,6 @@
 // Named fits of noisy synthetic data of every catalogue model, from the initial-guess table.
-#include "core/experimental/fitting.h"
-#include "core/experimental/models.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/models.h"
 
 #include <gtest/gtest.h>
 

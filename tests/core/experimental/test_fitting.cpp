@@ -1,6 +1,6 @@
-#include "core/experimental/fitting.h"
-#include "core/experimental/models.h"
-#include "numerics/error.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/models.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "core/experimental/experimental_engine.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

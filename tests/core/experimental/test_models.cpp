@@ -1,4 +1,4 @@
-#include "core/experimental/models.h"
+#include "core/experimental/fitting/models.h"
 
 #include <gtest/gtest.h>
 

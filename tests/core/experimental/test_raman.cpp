@@ -1,6 +1,6 @@
-#include "core/experimental/raman.h"
-#include "core/experimental/raman_peaks.h"
-#include "numerics/error.h"
+#include "core/experimental/raman/raman.h"
+#include "core/experimental/raman/raman_peaks.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

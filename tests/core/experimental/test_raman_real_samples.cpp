@@ -1,8 +1,8 @@
 // Real Raman spectra: cut to the band of interest, ALS baseline removed, then deconvolved.
-#include "core/experimental/baseline.h"
+#include "core/experimental/signal/baseline.h"
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/raman.h"
-#include "core/experimental/signal_ops.h"
+#include "core/experimental/raman/raman.h"
+#include "core/experimental/signal/signal_ops.h"
 
 #include <gtest/gtest.h>
 

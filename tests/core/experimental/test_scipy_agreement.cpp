@@ -1,7 +1,7 @@
 // LM and TRF land on scipy's optimum (curve_fit method "lm", least_squares method "trf") for the
 // problems of gen_least_squares_fixtures.py.
-#include "core/experimental/fitting.h"
-#include "core/experimental/models.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/models.h"
 #include "numerics/trf_fit.h"
 
 #include <nlohmann/json.hpp>

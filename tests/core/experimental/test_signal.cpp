@@ -1,7 +1,7 @@
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/signal_ops.h"
+#include "core/experimental/signal/signal_ops.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/experimental/text_reader.h"
+#include "core/experimental/readers/text_reader.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

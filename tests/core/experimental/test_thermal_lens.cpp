@@ -1,6 +1,6 @@
-#include "core/experimental/models.h"
-#include "core/experimental/thermal_lens.h"
-#include "numerics/error.h"
+#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/thermal_lens.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "core/experimental/thermal_lens.h"
-#include "core/experimental/tl_average.h"
-#include "numerics/error.h"
+#include "core/experimental/fitting/thermal_lens.h"
+#include "core/experimental/averaging/tl_average.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

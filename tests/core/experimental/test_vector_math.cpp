@@ -1,4 +1,4 @@
-#include "core/experimental/vector_math.h"
+#include "core/experimental/fitting/vector_math.h"
 
 #include <gtest/gtest.h>
 

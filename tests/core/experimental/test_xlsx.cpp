@@ -1,7 +1,7 @@
 #include "core/experimental/experimental_engine.h"
-#include "core/experimental/xlsx_styles.h"
+#include "core/experimental/readers/xlsx_styles.h"
 
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

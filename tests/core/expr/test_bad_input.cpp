@@ -1,6 +1,6 @@
 // Hostile or accidental input: messages or numbers, never a crash, a hang or unbounded memory.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

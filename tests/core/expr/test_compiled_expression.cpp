@@ -1,6 +1,6 @@
 // Models compiled once with named slots and evaluated many times with new slot values.
 #include "core/expr/compiled_expression.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The expression grammar: precedence, grouping, signs, number forms, and what it refuses.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Random expressions written under Python's grammar with numpy's arithmetic (fixture written by
 // gen_numpy_expressions.py): the same text must give the same numbers here.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Reading parameter lists: BOX lines, comma cutting, first-position order, deferred parameters.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Legendre, Bessel J and spherical harmonics against scipy.special values (fixture written by
 // gen_function_references.py), evaluated through the language itself.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What evaluation gives: IEEE results instead of errors, shapes, complex values, wrappers.
 #include "core/expr/parser_engine.h"
-#include "numerics/error.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,190 @@
+#include "core/experimental/fitting/fitting.h"
+
+#include "core/experimental/fitting/number_format.h"
+#include "core/experimental/fitting/thermal_lens.h"
+#include "base/error.h"
+#include "numerics/lm_fit.h"
+#include "base/ordered_parallel.h"
+#include "numerics/r_squared.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velorim::experimental {
+
+namespace {
+
+constexpr int kMaxEvaluations = 30000;
+constexpr double kSmartStopR2 = 0.998;
+constexpr std::size_t kRegistrySize = 25;
+
+const char* const kMsgFitFailed = "O ajuste não convergiu.";
+const char* const kRule = "──────────────────────────────";
+
+struct PriorityRule {
+    bool (*applies)(const SignalSignature&);
+    std::vector<std::string_view> names;
+};
+
+const std::vector<PriorityRule>& priority_rules() {
+    static const std::vector<PriorityRule> rules = {
+        {[](const SignalSignature& s) { return s.tl_like; },
+         {"Lente Térmica (Shen)", "Lente Térmica + Offset", "Exp. Decaimento", "Exp. Crescimento"}},
+        {[](const SignalSignature& s) { return s.oscillatory; }, {"Senoidal", "Oscilação Amortecida"}},
+        {[](const SignalSignature& s) { return s.single_peak && s.symmetric && !s.heavy_tail; },
+         {"Gaussiano", "Pseudo-Voigt", "Lorentziano"}},
+        {[](const SignalSignature& s) { return s.single_peak && s.heavy_tail; },
+         {"Lorentziano", "Pseudo-Voigt", "Fano", "Gaussiano"}},
+        {[](const SignalSignature& s) { return s.single_peak && !s.symmetric && !s.heavy_tail; },
+         {"Gaussiano", "Lorentziano", "Quadrático", "Fano"}},
+        {[](const SignalSignature& s) { return s.multi_peak; }, {"Duplo Gaussiano", "Duplo Lorentziano"}},
+        {[](const SignalSignature& s) { return s.exp_like; },
+         {"Exp. Decaimento", "Exp. Esticada (KWW)", "Duplo Exponencial"}},
+        {[](const SignalSignature& s) { return s.sigmoid_like; },
+         {"Sigmoide", "Tangente Hiperbólica", "Função Erro (Erf)"}},
+        {[](const SignalSignature& s) { return s.monotonic && !s.exp_like && !s.tl_like; },
+         {"Linear", "Lei de Potência", "Cúbico"}},
+        {[](const SignalSignature& s) { return s.all_positive && s.monotonic; },
+         {"Hill (Cooperatividade)", "Hipérbole (Michaelis)", "Log-Normal"}},
+    };
+    return rules;
+}
+
+const ModelFunction* registry_model(std::string_view name) {
+    for (const auto& [model_name, func] : _all_models()) {
+        if (model_name == name) return &func;
+    }
+    return nullptr;
+}
+
+std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
+    try {
+        return fit();
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+const ModelRegistry& _all_models() {
+    static const ModelRegistry registry = [] {
+        ModelRegistry list;
+        for (std::size_t i = 0; i < kRegistrySize; ++i) {
+            list.emplace_back(catalogue()[i].name, ModelFunction(catalogue()[i].id));
+        }
+        return list;
+    }();
+    return registry;
+}
+
+double _r2(std::span<const double> y, std::span<const double> yp) { return numerics::r_squared(y, yp); }
+
+ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> p0) {
+    if (x.size() != y.size()) throw Error(kMsgFitFailed);
+    numerics::LeastSquaresProblem problem;
+    problem.n_residuals = y.size();
+    problem.residuals = [&](std::span<const double> p, std::span<double> r) {
+        func.eval(x, p, r);
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] -= y[i];
+    };
+    numerics::LmOptions options;
+    options.max_evaluations = kMaxEvaluations;
+    if (func.has_jacobian()) {
+        problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
+        options.jacobian = numerics::LmJacobian::analytic;
+    }
+    numerics::LeastSquaresResult fit = numerics::lm_fit(problem, p0, options);
+    if (!fit.success) throw Error(kMsgFitFailed);
+    const double r2 = numerics::r_squared_of_residuals(y, fit.residuals);
+    return {std::move(fit.params), r2};
+}
+
+ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,
+                       std::span<const double> y, std::span<const double> p0) {
+    if (std::find(TL_MODELS.begin(), TL_MODELS.end(), name) != TL_MODELS.end()) {
+        const ThermalLensFit fit = fit_thermal_lens_robust(x, y, name);
+        return {fit.params, fit.r2};
+    }
+    return _try(func, x, y, p0);
+}
+
+std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegistry& models) {
+    std::vector<std::string> order;
+    auto add = [&](std::string_view name) {
+        if (std::find(order.begin(), order.end(), name) == order.end()) order.emplace_back(name);
+    };
+    for (const auto& rule : priority_rules()) {
+        if (!rule.applies(sig)) continue;
+        for (const auto name : rule.names) add(name);
+    }
+    for (const auto& entry : models) add(entry.first);
+    return order;
+}
+
+std::optional<FitResult> search_models(std::span<const std::string> order, const TrialFit& fit,
+                                       std::optional<double> stop_above) {
+    std::optional<FitResult> best;
+    double best_r2 = -std::numeric_limits<double>::infinity();
+    using Trial = std::optional<ParamsAndR2>;
+    numerics::run_ordered<Trial>(
+        order.size(),
+        [&](std::size_t i) { return registry_model(order[i]) ? fit(order[i]) : Trial(); },
+        [&](std::size_t i, Trial& trial) {
+            if (!trial) return false;
+            if (trial->second > best_r2) {
+                best_r2 = trial->second;
+                best = FitResult{std::move(trial->first), *registry_model(order[i]), order[i], trial->second};
+            }
+            return stop_above && best_r2 > *stop_above;
+        });
+    return best;
+}
+
+std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
+    const ModelRegistry& models = _all_models();
+    if (fit_type == kSmartFit) {
+        const std::vector<std::string> order = _priority(_signature(x, y), models);
+        return search_models(
+            order,
+            [&](const std::string& name) {
+                const std::vector<double> p0 = _p0_for(name, x, y);
+                return attempt([&] { return _try_smart(name, *registry_model(name), x, y, p0); });
+            },
+            kSmartStopR2);
+    }
+    if (fit_type == kAutomaticFit) {
+        std::vector<std::string> order;
+        for (const auto& entry : models) order.push_back(entry.first);
+        return search_models(
+            order,
+            [&](const std::string& name) {
+                const std::vector<double> p0 = _p0_for(name, x, y);
+                return attempt([&] { return _try(*registry_model(name), x, y, p0); });
+            },
+            std::nullopt);
+    }
+    const ModelFunction* func = registry_model(fit_type);
+    if (!func) return std::nullopt;
+    const std::vector<double> p0 = _p0_for(fit_type, x, y);
+    const std::optional<ParamsAndR2> fit = attempt([&] { return _try(*func, x, y, p0); });
+    if (!fit) return std::nullopt;
+    return FitResult{fit->first, *func, std::string(fit_type), fit->second};
+}
+
+std::string format_result(std::string_view name, std::span<const double> popt, double r2) {
+    std::string text = "Modelo: " + std::string(name) + "\nR² = " + format_fixed(r2, 6) + "\n" + kRule;
+    const auto labels = PARAM_LABELS.find(name);
+    std::vector<std::string> names;
+    if (labels != PARAM_LABELS.end()) {
+        names = labels->second;
+    } else {
+        for (std::size_t i = 0; i < popt.size(); ++i) names.push_back(std::string(1, 'p').append(std::to_string(i)));
+    }
+    const std::size_t lines = std::min(names.size(), popt.size());
+    for (std::size_t i = 0; i < lines; ++i) text += "\n  " + names[i] + " = " + format_exponent(popt[i], 5);
+    return text;
+}
+
+}  // namespace velorim::experimental

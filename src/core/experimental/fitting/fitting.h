@@ -1,0 +1,61 @@
+#pragma once
+// Fitting one signal: a named catalogue model, the best of all models, or the smart search that
+// tries first the models the signal's shape suggests. The winner is chosen by R².
+#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/signature.h"
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velorim::experimental {
+
+inline constexpr std::string_view kSmartFit = "Ajuste Inteligente (IA)";
+inline constexpr std::string_view kAutomaticFit = "Automático (Melhor Ajuste)";
+
+struct FitResult {
+    std::vector<double> popt;
+    ModelFunction func;
+    std::string name;
+    double r2 = 0.0;
+};
+
+using ModelRegistry = std::vector<std::pair<std::string, ModelFunction>>;
+using ParamsAndR2 = std::pair<std::vector<double>, double>;
+
+// Catalogue models 1–25 in catalogue order (the full Shen model is not fitted this way).
+const ModelRegistry& _all_models();
+
+double _r2(std::span<const double> y, std::span<const double> yp);
+
+// Levenberg–Marquardt from p0 with at most 30000 model evaluations; throws velorim::Error when
+// the fit fails.
+ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
+                 std::span<const double> p0);
+// As _try, except that the two thermal-lens forms go to the robust multi-start fit.
+ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,
+                       std::span<const double> y, std::span<const double> p0);
+
+// All 25 registry names in the order the smart search tries them.
+std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegistry& models);
+
+// The fit of `fit_type`: smart, automatic, a registry name, or nothing for any other text.
+// Errors of the signature or of an initial guess (fewer than two samples) reach the caller.
+std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type);
+
+// One fit per registry name, in order; the strictly best R² wins (a not-a-number R² never does), and the
+// search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
+// on the shared workers (`fit` is called from several threads) but are weighed in order; fits past
+// the end are cancelled and never count.
+using TrialFit = std::function<std::optional<ParamsAndR2>(const std::string& name)>;
+std::optional<FitResult> search_models(std::span<const std::string> order, const TrialFit& fit,
+                                       std::optional<double> stop_above);
+
+// The result box: model, R² and one line per parameter with its label.
+std::string format_result(std::string_view name, std::span<const double> popt, double r2);
+
+}  // namespace velorim::experimental
