@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <clocale>
+#include <iostream>
 #include <memory>
 
 namespace {
@@ -65,7 +66,12 @@ int run_render(const velorim::cli::CliArgs& args) {
     workspace->dialogs.warning = record;
     workspace->dialogs.info = [](const QString&, const QString&) {};
 
-    workspace->apply_project(project);
+    // Opening goes on past its warnings (a malformed extra part); they are shown, not fatal.
+    workspace->dialogs.warning = [](const QString& title, const QString& text) {
+        std::cerr << (title + QStringLiteral(": ") + text).toStdString() << "\n";
+    };
+    workspace->apply_project(project, QString::fromStdString(project_path));
+    workspace->dialogs.warning = record;
     workspace->last_saved_file = QString::fromStdString(project_path);
     workspace->draw();
     if (!failures.empty()) throw Error(failures.front().toStdString());

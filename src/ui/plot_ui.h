@@ -12,7 +12,7 @@
 #include "figure/widgets/navigation_toolbar.h"
 #include "plot/plot_engine.h"
 #include "ui/panel_tables.h"
-#include "ui/project_file.h"
+#include "ui/project_extras.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -142,8 +142,14 @@ public:
     void quick_save();
     void _write_project(const QString& path);
     void load_project();
-    // Applies a project object to the panel (what opening a file does after reading it).
-    void apply_project(const project::Json& project);
+    // Applies a project object to the panel (what opening a file does after reading it);
+    // `project_path` is where it was read from. Malformed extra parts are named in one warning.
+    void apply_project(const project::Json& project, const QString& project_path = {});
+    // The parts of the project's trailing "velorim" key, in the order they are applied, for the
+    // project file at `project_path`. A new kind of saved state adds one part here.
+    std::vector<project::ExtraPart> project_parts(const QString& project_path);
+    // Every value-holding panel control that the standard keys do not hold, by its name.
+    project::ExtraPart _controls_part();
     // Reads `path` and applies it; the failure's message when it cannot be read.
     std::optional<QString> _load_project_file(const QString& path);
 

@@ -3,6 +3,8 @@
 #include "figure/export.h"
 #include "base/error.h"
 #include "ui/plot_ui.h"
+#include "ui/project_extras.h"
+#include "ui/project_values.h"
 #include "ui/sidebar_ui.h"
 
 #include <QDir>
@@ -13,19 +15,6 @@ namespace {
 
 constexpr double PNG_DPI = 300.0;
 const QString PROJECT_FILTER = QStringLiteral("Projeto Velorim (*.vlr)");
-
-project::Json to_json(const QVariant& v) {
-    switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong: return project::Json(v.toLongLong());
-        case QMetaType::Double:
-        case QMetaType::Float: return project::Json(v.toDouble());
-        case QMetaType::Bool: return project::Json(v.toBool());
-        default: return project::Json(v.toString().toStdString());
-    }
-}
-
-QString to_qstring(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 }  // namespace
 
@@ -88,12 +77,13 @@ void PlotUI::_write_project(const QString& path) {
             continue;
         }
         const QVariant v = s ? s->value(QString::fromLatin1(key.control.data(), key.control.size())) : QVariant();
-        out[name] = v.isValid() ? to_json(v) : project::absent_value(key);
+        out[name] = v.isValid() ? project::to_json(v) : project::absent_value(key);
     }
+    project::add_extras(out, project_parts(path));
     project::write_atomically(path.toStdString(), project::project_text(out));
 }
 
-void PlotUI::apply_project(const project::Json& data) {
+void PlotUI::apply_project(const project::Json& data, const QString& project_path) {
     SidebarUI* s = sidebar();
     if (!s) return;
     for (std::string_view key_name : project::LOAD_ORDER) {
@@ -110,10 +100,12 @@ void PlotUI::apply_project(const project::Json& data) {
                 if (value.is_number()) s->set_value(control, value.get<double>());
                 break;
             default:
-                s->set_value(control, to_qstring(project::text_form(value)));
+                s->set_value(control, project::to_qstring(project::text_form(value)));
                 break;
         }
     }
+    const std::string malformed = project::apply_extras(data, project_parts(project_path));
+    if (!malformed.empty()) dialogs.warning(QStringLiteral("Aviso"), project::to_qstring(malformed));
 }
 
 std::optional<QString> PlotUI::_load_project_file(const QString& path) {
@@ -124,7 +116,7 @@ std::optional<QString> PlotUI::_load_project_file(const QString& path) {
         return QString::fromUtf8(e.what());
     }
     last_saved_file = path;
-    apply_project(data);
+    apply_project(data, path);
     return std::nullopt;
 }
 

@@ -145,6 +145,14 @@ bool SidebarUI::set_value(const QString& name, const QVariant& v) {
     return holder && holder->set_value(v);
 }
 
+QStringList SidebarUI::value_names() const {
+    QStringList names;
+    for (const QString& name : built_) {
+        if (dynamic_cast<const controls::ValueControl*>(named_.value(name))) names.append(name);
+    }
+    return names;
+}
+
 QWidget* SidebarUI::add_tab(const QString& name) {
     QWidget* page = make_column(tabs_);
     tabs_->addTab(page, name);

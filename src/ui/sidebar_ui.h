@@ -58,6 +58,8 @@ public:
     // and when the control refuses the value (which leaves it unchanged).
     QVariant value(const QString& name) const;
     bool set_value(const QString& name, const QVariant& v);
+    // The names of the controls that hold a value, in the order the panel built them.
+    QStringList value_names() const;
 
     // Asks the user for a colour; an invalid colour means the dialog was cancelled.
     using ColorChooser = std::function<QColor(QWidget* parent, const QString& title, const QColor& initial)>;
@@ -87,6 +89,7 @@ private:
         Q_ASSERT(!named_.contains(name));
         widget->setObjectName(name);
         named_.insert(name, widget);
+        built_.append(name);
         return widget;
     }
 
@@ -131,6 +134,7 @@ private:
     bool mosaic_expanded_ = false;
     TabView* tabs_ = nullptr;
     QHash<QString, QWidget*> named_;
+    QStringList built_;
     ColorChooser choose_color_;
 };
 

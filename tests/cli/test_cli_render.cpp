@@ -65,7 +65,11 @@ TEST(CliRender, DrawsExportsAndWritesThePanelBack) {
     std::string expected = slurp(FIXTURES + "theoretical_defaults.vlr");
     const std::string box = "\"BOX=\\n\"";
     expected.replace(expected.find(box), box.size(), "\"BOX=\\n\\n\"");
-    EXPECT_EQ(slurp(saved), expected) << "the parameter box gains its own line end once";
+    // The standard keys as the fixture holds them, then the trailing extra key.
+    const std::string standard = expected.substr(0, expected.size() - 2);
+    const std::string written = slurp(saved);
+    EXPECT_EQ(written.substr(0, standard.size()), standard) << "the parameter box gains its own line end once";
+    EXPECT_EQ(written.substr(standard.size(), 16), ",\n  \"velorim\": {");
 }
 
 TEST(CliRender, BadProjectsFailWithTheirMessage) {

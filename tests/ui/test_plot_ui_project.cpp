@@ -35,7 +35,13 @@ TEST_F(ProjectIO, FreshPanelsSaveExactlyTheFixtureBytes) {
         EXPECT_EQ(env.ui->last_saved_file, path("fresh.vlr"));
         const QByteArray expected = read_all(QStringLiteral(VELORIM_FIXTURES_DIR "/ui/") + mode + "_defaults.vlr");
         ASSERT_FALSE(expected.isEmpty());
-        EXPECT_EQ(read_all(path("fresh.vlr")).toStdString(), expected.toStdString()) << mode;
+        // The standard keys keep the fixture's bytes; the extra key follows the last of them.
+        const std::string saved = read_all(path("fresh.vlr")).toStdString();
+        const std::string standard = expected.chopped(2).toStdString();
+        ASSERT_TRUE(expected.endsWith("\n}"));
+        EXPECT_EQ(saved.substr(0, standard.size()), standard) << mode;
+        EXPECT_EQ(saved.substr(standard.size(), 16), ",\n  \"velorim\": {") << mode;
+        EXPECT_TRUE(saved.ends_with("\n}")) << mode;
     }
 }
 
