@@ -1,5 +1,7 @@
-// Expression evaluation over a 400 × 400 grid and over 1e6 points, single thread. The inputs are
-// those of bench/peer_expr.py (linspace(-10, 10, N), meshgrid with x along the columns).
+// Expression evaluation over a 400 × 400 grid and over 1e5, 1e6 and 1e7 points, each call into a
+// fresh output as the renderers do. The inputs are those of bench/peer_expr.py (linspace(-10, 10,
+// N), meshgrid with x along the columns). Long arrays run on every usable processor, so the
+// times are wall-clock; run under `taskset -c 0` for one core.
 #include "core/expr/compiled_expression.h"
 #include "core/expr/parser_engine.h"
 
@@ -20,7 +22,6 @@ std::vector<double> linspace(double a, double b, std::size_t n) {
 }
 
 constexpr std::size_t kGrid = 400;
-constexpr std::size_t kPoints = 1'000'000;
 
 void grid_case(benchmark::State& state, const char* expression) {
     const std::vector<double> axis = linspace(-10.0, 10.0, kGrid);
@@ -32,11 +33,12 @@ void grid_case(benchmark::State& state, const char* expression) {
 }
 
 void line_case(benchmark::State& state, const char* expression) {
-    const Value x = Value::array(linspace(-10.0, 10.0, kPoints));
+    const auto points = static_cast<std::size_t>(state.range(0));
+    const Value x = Value::array(linspace(-10.0, 10.0, points));
     const ParserEngine parser;
     const auto f = parser.build_1d_function(expression);
     for (auto _ : state) benchmark::DoNotOptimize(parser.safe_evaluate_1d(f, x));
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kPoints));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points));
 }
 
 // A fitted model: compiled once, evaluated with new parameter values on 2000 points.
@@ -54,10 +56,16 @@ void BM_slot_model_2000(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(grid_case, sin_sqrt_400x400, "sin(sqrt(x**2+y**2))")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(grid_case, gauss_cos_400x400, "exp(-(x**2+y**2)/(2*sigma**2))*cos(3*x)")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(line_case, sin_1e6, "sin(x)")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(line_case, exp_cos_cube_1e6, "exp(-x**2)*cos(5*x)+x**3/1000")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(grid_case, sin_sqrt_400x400, "sin(sqrt(x**2+y**2))")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(grid_case, gauss_cos_400x400, "exp(-(x**2+y**2)/(2*sigma**2))*cos(3*x)")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(line_case, sin, "sin(x)")->RangeMultiplier(10)->Range(100'000, 10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(line_case, exp_cos_cube, "exp(-x**2)*cos(5*x)+x**3/1000")
+    ->RangeMultiplier(10)
+    ->Range(100'000, 10'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_slot_model_2000)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -14,4 +14,16 @@ bool has_avx2_fma() {
 #endif
 }
 
+bool has_avx512f() {
+#if defined(__x86_64__)
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f");
+    }();
+    return supported;
+#else
+    return false;
+#endif
+}
+
 }  // namespace velorim::numerics

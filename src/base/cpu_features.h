@@ -7,4 +7,7 @@ namespace velorim::numerics {
 // True on an x86-64 processor with AVX2 and FMA; false elsewhere.
 bool has_avx2_fma();
 
+// True on an x86-64 processor with the AVX-512 foundation instructions.
+bool has_avx512f();
+
 }  // namespace velorim::numerics

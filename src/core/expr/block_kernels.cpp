@@ -8,9 +8,13 @@ namespace velorim::expr {
 
 namespace {
 
-bool use_vector_kernels() {
-    static const bool available = detail::vector_kernels_available();
-    return available;
+enum class KernelSet { wide_vector, vector, scalar };
+
+KernelSet kernel_set() {
+    static const KernelSet chosen = detail::wide_vector_kernels_available() ? KernelSet::wide_vector
+                                    : detail::vector_kernels_available()    ? KernelSet::vector
+                                                                            : KernelSet::scalar;
+    return chosen;
 }
 
 }  // namespace
@@ -20,14 +24,20 @@ bool has_block_kernel(Opcode op) {
 }
 
 void block_unary(Opcode op, const double* a, double* out, std::size_t n) {
-    if (use_vector_kernels()) detail::vector_unary(op, a, out, n);
-    else detail::scalar_unary(op, a, out, n);
+    switch (kernel_set()) {
+        case KernelSet::wide_vector: return detail::wide_vector_unary(op, a, out, n);
+        case KernelSet::vector: return detail::vector_unary(op, a, out, n);
+        case KernelSet::scalar: return detail::scalar_unary(op, a, out, n);
+    }
 }
 
 void block_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,
                   std::size_t n) {
-    if (use_vector_kernels()) detail::vector_binary(op, a, a_scalar, b, b_scalar, out, n);
-    else detail::scalar_binary(op, a, a_scalar, b, b_scalar, out, n);
+    switch (kernel_set()) {
+        case KernelSet::wide_vector: return detail::wide_vector_binary(op, a, a_scalar, b, b_scalar, out, n);
+        case KernelSet::vector: return detail::vector_binary(op, a, a_scalar, b, b_scalar, out, n);
+        case KernelSet::scalar: return detail::scalar_binary(op, a, a_scalar, b, b_scalar, out, n);
+    }
 }
 
 namespace detail {

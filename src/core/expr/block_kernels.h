@@ -1,7 +1,7 @@
 #pragma once
-// Real arithmetic and elementary functions over one block of samples. On processors with AVX2
-// and FMA they run through glibc's vector maths (libmvec, within 4 ulp of libm, same NaN and
-// infinity handling); elsewhere through libm one element at a time.
+// Real arithmetic and elementary functions over one block of samples. On processors with
+// AVX-512, or else AVX2 and FMA, they run through glibc's vector maths (libmvec, within 4 ulp of
+// libm, same NaN and infinity handling); elsewhere through libm one element at a time.
 #include "core/expr/opcode.h"
 
 #include <cstddef>
@@ -16,8 +16,12 @@ void block_unary(Opcode op, const double* a, double* out, std::size_t n);
 void block_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,
                   std::size_t n);
 
-// The two implementations, exposed so that tests can hold them against each other.
+// The implementations, exposed so that tests can hold them against each other.
 namespace detail {
+bool wide_vector_kernels_available();
+void wide_vector_unary(Opcode op, const double* a, double* out, std::size_t n);
+void wide_vector_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,
+                        std::size_t n);
 bool vector_kernels_available();
 void vector_unary(Opcode op, const double* a, double* out, std::size_t n);
 void vector_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,

@@ -1,5 +1,6 @@
 #include "core/expr/program_runner.h"
 
+#include "base/parallel_for.h"
 #include "core/expr/block_kernels.h"
 #include "core/expr/scalar_ops.h"
 
@@ -12,6 +13,12 @@ namespace {
 
 // A few hundred doubles: every register of a block stays in the first-level cache.
 constexpr std::size_t kBlock = 256;
+// Arrays this long are cut into pieces of kPiece elements run on the shared workers; shorter
+// ones stay on the calling thread, where waking the workers would cost more than it saves.
+// Every element is computed by the same instructions either way, so the values never depend on
+// the number of threads.
+constexpr std::size_t kParallelFrom = std::size_t{1} << 16;
+constexpr std::size_t kPiece = std::size_t{1} << 14;
 
 struct Source {
     const double* re = nullptr;  // null: the scalar below, repeated
@@ -39,18 +46,14 @@ std::vector<std::complex<double>> scalar_table(const Program& program, std::span
 
 class BlockRunner {
 public:
-    BlockRunner(const Program& program, std::span<const InputArray> inputs, std::span<const double> slot_values)
-        : program_(program),
-          inputs_(inputs),
-          scalars_(scalar_table(program, slot_values)),
-          registers_(std::size_t{program.register_count} * 2 * kBlock) {}
+    BlockRunner(const Program& program, std::span<const InputArray> inputs,
+                const std::vector<std::complex<double>>& scalars)
+        : program_(program), inputs_(inputs), scalars_(scalars), registers_(std::size_t{program.register_count} * 2 * kBlock) {}
 
-    const std::vector<std::complex<double>>& scalars() const { return scalars_; }
-
-    // Writes elements [0, count) of the result; `out_im` may be null when the result is real.
-    void run(std::size_t count, double* out_re, double* out_im) {
-        for (std::size_t start = 0; start < count; start += kBlock) {
-            const std::size_t len = std::min(kBlock, count - start);
+    // Writes elements [begin, end) of the result; `out_im` may be null when the result is real.
+    void run(std::size_t begin, std::size_t end, double* out_re, double* out_im) {
+        for (std::size_t start = begin; start < end; start += kBlock) {
+            const std::size_t len = std::min(kBlock, end - start);
             for (std::size_t k = 0; k < program_.code.size(); ++k) {
                 const Instruction& in = program_.code[k];
                 const bool last = k + 1 == program_.code.size();
@@ -76,7 +79,7 @@ public:
 private:
     const Program& program_;
     std::span<const InputArray> inputs_;
-    std::vector<std::complex<double>> scalars_;
+    const std::vector<std::complex<double>>& scalars_;
     std::vector<double> registers_;
 
     double* reg_re(std::uint32_t r) { return registers_.data() + std::size_t{r} * 2 * kBlock; }
@@ -104,38 +107,52 @@ private:
     }
 };
 
+// Elements [0, count) of the program's array result.
+void run_elements(const Program& program, std::span<const InputArray> inputs,
+                  const std::vector<std::complex<double>>& scalars, std::size_t count, double* out_re, double* out_im) {
+    if (count < kParallelFrom) {
+        BlockRunner(program, inputs, scalars).run(0, count, out_re, out_im);
+        return;
+    }
+    const std::size_t pieces = (count + kPiece - 1) / kPiece;
+    numerics::parallel_for(pieces, [&](std::size_t piece) {
+        const std::size_t begin = piece * kPiece;
+        BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + kPiece), out_re, out_im);
+    });
+}
+
 }  // namespace
 
 Value run_program(const Program& program, std::span<const InputArray> inputs, std::size_t count,
                   const std::vector<std::size_t>& shape, std::span<const double> slot_values) {
-    BlockRunner runner(program, inputs, slot_values);
+    const std::vector<std::complex<double>> scalars = scalar_table(program, slot_values);
     const Operand& result = program.result;
     if (result.kind == OperandKind::Scalar) {
-        const std::complex<double> v = runner.scalars()[result.index];
+        const std::complex<double> v = scalars[result.index];
         return result.complex ? Value::complex_scalar(v) : Value::scalar(v.real());
     }
-    Value out{shape, std::vector<double>(count), {}};
-    if (result.complex) out.im.resize(count);
+    Value out{shape, Samples(count), {}};
+    if (result.complex) out.im.assign(count, 0.0);  // some complex operations leave the imaginary part unwritten
     if (result.kind == OperandKind::Input) {
         const InputArray& a = inputs[result.index];
         std::copy(a.re, a.re + count, out.re.begin());
         if (a.im) std::copy(a.im, a.im + count, out.im.begin());
         return out;
     }
-    runner.run(count, out.re.data(), result.complex ? out.im.data() : nullptr);
+    run_elements(program, inputs, scalars, count, out.re.data(), result.complex ? out.im.data() : nullptr);
     return out;
 }
 
 void run_program_real(const Program& program, std::span<const InputArray> inputs, std::span<double> out,
                       std::span<const double> slot_values) {
-    BlockRunner runner(program, inputs, slot_values);
+    const std::vector<std::complex<double>> scalars = scalar_table(program, slot_values);
     const Operand& result = program.result;
     if (result.kind == OperandKind::Scalar) {
-        std::fill(out.begin(), out.end(), runner.scalars()[result.index].real());
+        std::fill(out.begin(), out.end(), scalars[result.index].real());
     } else if (result.kind == OperandKind::Input) {
         std::copy(inputs[result.index].re, inputs[result.index].re + out.size(), out.begin());
     } else {
-        runner.run(out.size(), out.data(), nullptr);
+        run_elements(program, inputs, scalars, out.size(), out.data(), nullptr);
     }
 }
 

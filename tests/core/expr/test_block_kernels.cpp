@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,8 +37,23 @@ std::vector<double> arguments() {
     return v;
 }
 
-TEST(BlockKernels, VectorAndScalarAgree) {
-    if (!detail::vector_kernels_available()) GTEST_SKIP() << "sem AVX2/FMA";
+struct KernelSet {
+    const char* name;
+    bool (*available)();
+    void (*unary)(Opcode, const double*, double*, std::size_t);
+    void (*binary)(Opcode, const double*, double, const double*, double, double*, std::size_t);
+};
+
+const KernelSet kVectorSets[] = {
+    {"AVX2", detail::vector_kernels_available, detail::vector_unary, detail::vector_binary},
+    {"AVX-512", detail::wide_vector_kernels_available, detail::wide_vector_unary, detail::wide_vector_binary},
+};
+
+class BlockKernels : public testing::TestWithParam<KernelSet> {};
+
+TEST_P(BlockKernels, VectorAndScalarAgree) {
+    const KernelSet& set = GetParam();
+    if (!set.available()) GTEST_SKIP() << "sem " << set.name;
     const Opcode unary[] = {Opcode::Negate, Opcode::Square, Opcode::Cube,  Opcode::Reciprocal, Opcode::Abs,
                             Opcode::Sqrt,   Opcode::Sin,    Opcode::Cos,   Opcode::Tan,        Opcode::Arcsin,
                             Opcode::Arccos, Opcode::Arctan, Opcode::Sinh,  Opcode::Cosh,       Opcode::Tanh,
@@ -45,7 +61,7 @@ TEST(BlockKernels, VectorAndScalarAgree) {
     const std::vector<double> a = arguments();
     std::vector<double> vec(a.size()), ref(a.size());
     for (const Opcode op : unary) {
-        detail::vector_unary(op, a.data(), vec.data(), a.size());
+        set.unary(op, a.data(), vec.data(), a.size());
         detail::scalar_unary(op, a.data(), ref.data(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             EXPECT_LE(ulp_distance(vec[i], ref[i]), 4) << "op " << int(op) << " at " << a[i] << ": " << vec[i] << " vs " << ref[i];
@@ -53,17 +69,22 @@ TEST(BlockKernels, VectorAndScalarAgree) {
     }
     const double exponents[] = {0.0, -0.0, 0.5, 2.0, -1.0, 3.0, 1.5, -2.5, 1e10, -1e10, kInf, -kInf, NAN};
     for (const double p : exponents) {
-        detail::vector_binary(Opcode::Power, a.data(), 0.0, nullptr, p, vec.data(), a.size());
+        set.binary(Opcode::Power, a.data(), 0.0, nullptr, p, vec.data(), a.size());
         detail::scalar_binary(Opcode::Power, a.data(), 0.0, nullptr, p, ref.data(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i) {
             EXPECT_LE(ulp_distance(vec[i], ref[i]), 4) << a[i] << " ** " << p << ": " << vec[i] << " vs " << ref[i];
         }
     }
     for (const Opcode op : {Opcode::Add, Opcode::Subtract, Opcode::Multiply, Opcode::Divide}) {
-        detail::vector_binary(op, nullptr, 3.0, a.data(), 0.0, vec.data(), a.size());
+        set.binary(op, nullptr, 3.0, a.data(), 0.0, vec.data(), a.size());
         detail::scalar_binary(op, nullptr, 3.0, a.data(), 0.0, ref.data(), a.size());
         for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(ulp_distance(vec[i], ref[i]), 0) << int(op) << " " << a[i];
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sets, BlockKernels, testing::ValuesIn(kVectorSets),
+                         [](const testing::TestParamInfo<KernelSet>& info) {
+                             return std::string(info.param.name[3] == '2' ? "Avx2" : "Avx512");
+                         });
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(NumpyAgreement, SameTextSameNumbers) {
         const std::string expression = line.substr(0, tab);
         const std::vector<double> expected = parse_values(line.substr(tab + 1));
         const Value v = parser.safe_evaluate_1d(parser.build_1d_function(expression), x);
-        const std::vector<double> got = v.is_scalar() ? std::vector<double>(x.size(), v.re[0]) : v.re;
+        const std::vector<double> got = v.is_scalar() ? std::vector<double>(x.size(), v.re[0]) : velorim::expr::real_part(v);
         ASSERT_EQ(got.size(), expected.size()) << expression;
         for (std::size_t i = 0; i < got.size(); ++i) {
             const double e = expected[i];

@@ -82,7 +82,7 @@ TEST(ParameterList, DeferredParametersResolveAtEveryEvaluation) {
     EXPECT_TRUE(resolved.is_deferred("b"));  // uses A, itself deferred: stays unresolved
 
     const auto f = parser.build_1d_function("A*x + sigma", map);
-    EXPECT_EQ(parser.safe_evaluate_1d(f, x).re, (std::vector<double>{9.0, 90.0, -153.0}));
+    EXPECT_EQ(velorim::expr::real_part(parser.safe_evaluate_1d(f, x)), (std::vector<double>{9.0, 90.0, -153.0}));
 
     try {
         parser.safe_evaluate_1d(parser.build_1d_function("b", map), x);
@@ -96,14 +96,14 @@ TEST(ParameterList, DeferredOverSamplesAndGrids) {
     const ParserEngine parser;
     const ParameterMap map = parser.parse_parameters("sigma=9\nA=sigma**2\nb=x*A\nr=sqrt(x**2+y**2)");
     const Value x = Value::array({0.0, 1.0, 2.0});
-    EXPECT_EQ(parser.build_1d_function("b", map)(x).re, (std::vector<double>{0.0, 81.0, 162.0}));
-    EXPECT_EQ(parser.build_1d_function("r", map)(x).re, (std::vector<double>{0.0, 1.0, 2.0}));  // y = 0
+    EXPECT_EQ(velorim::expr::real_part(parser.build_1d_function("b", map)(x)), (std::vector<double>{0.0, 81.0, 162.0}));
+    EXPECT_EQ(velorim::expr::real_part(parser.build_1d_function("r", map)(x)), (std::vector<double>{0.0, 1.0, 2.0}));  // y = 0
 
     const Value gx = Value::grid({3.0, 0.0}, 1, 2);
     const Value gy = Value::grid({4.0, 1.0}, 1, 2);
     const Value r = parser.safe_evaluate_2d(parser.build_2d_function("r", map), gx, gy);
     EXPECT_EQ(r.shape, (std::vector<std::size_t>{1, 2}));
-    EXPECT_EQ(r.re, (std::vector<double>{5.0, 1.0}));
+    EXPECT_EQ(velorim::expr::real_part(r), (std::vector<double>{5.0, 1.0}));
 }
 
 TEST(ParameterList, LookupOrderTableParametersVariables) {
@@ -111,8 +111,8 @@ TEST(ParameterList, LookupOrderTableParametersVariables) {
     const ParameterMap map = parser.parse_parameters("e=2\nx=100\ny=10\nsin=3");
     const Value x = Value::array({1.0});
     const Value y = Value::array({5.0});
-    EXPECT_EQ(parser.build_1d_function("e+x+y", map)(x).re, std::vector<double>{13.0});  // x hidden, y seen
-    EXPECT_EQ(parser.build_2d_function("e+x+y", map)(x, y).re, std::vector<double>{8.0});
+    EXPECT_EQ(velorim::expr::real_part(parser.build_1d_function("e+x+y", map)(x)), std::vector<double>{13.0});  // x hidden, y seen
+    EXPECT_EQ(velorim::expr::real_part(parser.build_2d_function("e+x+y", map)(x, y)), std::vector<double>{8.0});
     EXPECT_THROW(parser.build_1d_function("sin(x)", map)(x), velorim::Error);
     EXPECT_THROW(parser.build_1d_function("y", {})(x), velorim::Error);
 }

@@ -55,7 +55,7 @@ TEST(Semantics, ShapesFollowTheSamples) {
     const Value y = Value::grid({0, 0, 0, 5, 5, 5}, 2, 3);
     const Value z = parser.safe_evaluate_2d(f, x, y);
     EXPECT_EQ(z.shape, (std::vector<std::size_t>{2, 3}));
-    EXPECT_EQ(z.re, (std::vector<double>{10, 20, 30, 15, 25, 35}));
+    EXPECT_EQ(velorim::expr::real_part(z), (std::vector<double>{10, 20, 30, 15, 25, 35}));
 
     // An expression without the variables gives one number, not one per sample.
     const Value c = parser.safe_evaluate_1d(parser.build_1d_function("2*pi"), Value::array({1, 2, 3}));
@@ -97,9 +97,9 @@ TEST(Semantics, EvaluatorsAreReusableAndIndependent) {
     const auto params = parser.parse_parameters("k=2\nb=k*x");
     const auto f = parser.build_1d_function("b + k", params);
     const auto g = f;
-    EXPECT_EQ(f(Value::array({1, 2})).re, (std::vector<double>{4, 6}));
-    EXPECT_EQ(g(Value::array({5})).re, std::vector<double>{12});
-    EXPECT_EQ(f(Value::scalar(3)).re, std::vector<double>{8});
+    EXPECT_EQ(velorim::expr::real_part(f(Value::array({1, 2}))), (std::vector<double>{4, 6}));
+    EXPECT_EQ(velorim::expr::real_part(g(Value::array({5}))), std::vector<double>{12});
+    EXPECT_EQ(velorim::expr::real_part(f(Value::scalar(3))), std::vector<double>{8});
     EXPECT_EQ(f.expression(), "b + k");
 }
 

@@ -1,0 +1,74 @@
+#include "base/parallel_for.h"
+
+#include "base/worker_pool.h"
+
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace velorim::numerics {
+
+namespace {
+
+class LoopJob final : public ParallelJob {
+public:
+    LoopJob(std::size_t count, const std::function<void(std::size_t)>& body) : body_(body), count_(count) {}
+
+    bool run_next() override {
+        std::size_t index = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            if (failed_ || next_ == count_) return false;
+            index = next_++;
+            ++running_;
+        }
+        std::exception_ptr error;
+        try {
+            body_(index);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(mutex_);
+        if (error && !failed_) {
+            failed_ = true;
+            error_ = error;
+        }
+        --running_;
+        idle_.notify_all();
+        return true;
+    }
+
+    // Waits for the pieces other threads took, then rethrows the first failure.
+    void finish() {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return running_ == 0; });
+        if (error_) std::rethrow_exception(error_);
+    }
+
+private:
+    // The caller's body outlives the job's use of it: finish() waits for every running piece.
+    const std::function<void(std::size_t)>& body_;
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::exception_ptr error_;
+    std::size_t count_;
+    std::size_t next_ = 0;
+    std::size_t running_ = 0;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+void parallel_for(std::size_t count, const std::function<void(std::size_t)>& body) {
+    if (count == 0) return;
+    if (count == 1) {
+        body(0);
+        return;
+    }
+    auto job = std::make_shared<LoopJob>(count, body);
+    run_with_workers(job, count - 1);
+    job->finish();
+}
+
+}  // namespace velorim::numerics

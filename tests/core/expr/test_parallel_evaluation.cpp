@@ -1,0 +1,61 @@
+// Long arrays are evaluated in pieces on the shared workers: the values must not depend on how
+// many threads took part.
+#include "base/worker_pool.h"
+#include "core/expr/parser_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace {
+
+using velorim::expr::ParserEngine;
+using velorim::expr::Value;
+
+std::vector<double> samples(std::size_t n) {
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = -10.0 + 20.0 * static_cast<double>(i) / static_cast<double>(n - 1);
+    v[n / 3] = std::numeric_limits<double>::quiet_NaN();
+    v[n / 2] = std::numeric_limits<double>::infinity();
+    return v;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+struct WorkerLimit {
+    explicit WorkerLimit(std::size_t n) { velorim::numerics::limit_workers(n); }
+    ~WorkerLimit() { velorim::numerics::limit_workers(std::numeric_limits<std::size_t>::max()); }
+};
+
+TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
+    const std::vector<double> x = samples(1'000'003);  // not a whole number of pieces or blocks
+    const ParserEngine parser;
+    const auto f = parser.build_1d_function("exp(-x**2)*cos(5*x)+x**3/1000+sqrt(x)+log(x)*sin(x)");
+    const auto run = [&](std::size_t workers) {
+        const WorkerLimit limit(workers);
+        return velorim::expr::real_part(parser.safe_evaluate_1d(f, Value::array(x)));
+    };
+    const std::vector<double> one = run(0), two = run(1), all = run(std::numeric_limits<std::size_t>::max());
+    EXPECT_TRUE(same_bits(one, two));
+    EXPECT_TRUE(same_bits(one, all));
+    // Every element against libm (the kernels are within 4 ulp of it): a piece left out or
+    // written twice shows here even when the threads agree.
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = x[i];
+        const double expected = std::exp(-v * v) * std::cos(5 * v) + v * v * v / 1000 + std::sqrt(v) + std::log(v) * std::sin(v);
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(one[i])) << i;
+        } else {
+            ASSERT_NEAR(one[i], expected, 1e-12 * std::max(1.0, std::fabs(expected))) << i;
+        }
+    }
+    EXPECT_TRUE(std::isnan(one[x.size() / 3]));
+    EXPECT_TRUE(std::isnan(one[x.size() / 2]));  // sin(inf) is NaN
+}
+
+}  // namespace
