@@ -6,6 +6,8 @@
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 #include "ui/project_file.h"
+#include "ui/sidebar_ui.h"
+#include "ui/theoretical_reading.h"
 
 #include <QApplication>
 #include <QFont>
@@ -42,6 +44,13 @@ QString environment_of(const velorim::ui::project::Json& project) {
     throw Error("O projeto não indica um ambiente conhecido em \"mode\" (theoretical ou experimental).");
 }
 
+bool is_mosaic(const velorim::ui::SidebarUI& panel) {
+    const QString expression = panel.value(QStringLiteral("expression_entry")).toString().trimmed();
+    const QString type = panel.value(QStringLiteral("graph_type")).toString();
+    return expression.startsWith(QStringLiteral("mosaic("), Qt::CaseInsensitive) ||
+           (type.startsWith(QStringLiteral("Mosaico")) && type.contains(QChar(0x00D7)));
+}
+
 int run_render(const velorim::cli::CliArgs& args) {
     if (args.positional.size() != 1) throw velorim::cli::UsageError("informe exatamente um projeto .vlr");
     const std::string project_path = args.positional.front();
@@ -73,7 +82,19 @@ int run_render(const velorim::cli::CliArgs& args) {
     workspace->apply_project(project, QString::fromStdString(project_path));
     workspace->dialogs.warning = record;
     workspace->last_saved_file = QString::fromStdString(project_path);
-    workspace->draw();
+    // A single theoretical panel is drawn from its settings alone; mosaics still go through the
+    // workspace, which reads their panels.
+    const velorim::ui::SidebarUI* panel = window->sidebar.data();
+    if (mode == QStringLiteral("theoretical") && panel && !is_mosaic(*panel)) {
+        try {
+            const auto what = velorim::ui::read_theoretical_figure(panel, workspace->plot_engine.parser);
+            velorim::ui::draw_theoretical_on(*workspace->figure, workspace->plot_engine, what);
+        } catch (...) {
+            record(QStringLiteral("Erro na Plotagem"), velorim::ui::full_diagnostic(std::current_exception()));
+        }
+    } else {
+        workspace->draw();
+    }
     if (!failures.empty()) throw Error(failures.front().toStdString());
 
     Json written = Json::object();

@@ -127,6 +127,8 @@ void Figure::remove_axes(Axes* axes) {
 void Figure::clear() {
     slots_.clear();
     axes_.clear();
+    // A face left by a themed drawing would sit behind panels that know nothing of the theme.
+    facecolor_ = Qt::white;
     touch();
 }
 

@@ -81,6 +81,7 @@ public:
     const std::vector<std::shared_ptr<Axes>>& axes() const { return axes_; }
     std::shared_ptr<Axes> axes_ptr(const Axes* axes) const;
     void remove_axes(Axes* axes);
+    // Removes every axes and gives the face back its white.
     void clear();
 
     // Paints the whole figure on a device of width_px × height_px at `dpi`.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "figure/colors.h"
 #include "figure/legend.h"
+#include "figure/line2d.h"
 #include "figure/text.h"
 
 namespace velorim::figure {
@@ -116,7 +118,10 @@ void PolarAxes::draw_polar_grid(RenderContext& ctx, const TickSet& rt) {
     c.setAlphaF(g.alpha);
     p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->setPen(QPen(c, ctx.px(g.linewidth_pt)));
+    QPen pen(c, ctx.px(g.linewidth_pt));
+    pen.setCapStyle(Qt::FlatCap);
+    if (!dash_pattern(g.linestyle).isEmpty()) pen.setDashPattern(dash_pattern(g.linestyle));
+    p->setPen(pen);
     p->setBrush(Qt::NoBrush);
     const QRectF b = device_box();
     const QPointF centre = b.center();
@@ -149,7 +154,7 @@ void PolarAxes::draw_decorations(RenderContext& ctx) {
         if (xs.labels_visible) {
             TextProps tp;
             tp.font.size_pt = xs.label_size_pt;
-            tp.color = "black";
+            tp.color = to_hex(xs.label_color);
             tp.ha = "center";
             tp.va = "center";
             const auto ticks = theta_ticks();
@@ -168,6 +173,7 @@ void PolarAxes::draw_decorations(RenderContext& ctx) {
         if (ys.labels_visible) {
             TextProps tp;
             tp.font.size_pt = ys.label_size_pt;
+            tp.color = to_hex(ys.label_color);
             tp.ha = "left";
             tp.va = "bottom";
             const TickSet rt = rticks(ctx);

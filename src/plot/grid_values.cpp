@@ -47,7 +47,7 @@ std::vector<double> drawable_surface(std::vector<double> z) {
             v = std::nan("");
     }
     if (!any_finite)
-        throw Error("Erro no cálculo 2D: a expressão não tem nenhum valor real finito na região escolhida.");
+        throw NothingToDraw("a expressão não tem nenhum valor real finito na região escolhida.");
     return z;
 }
 

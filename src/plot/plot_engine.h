@@ -50,6 +50,25 @@ struct CrossSection {
     std::string label;
 };
 
+// Evaluated samples, kept apart from the artists made of them: evaluation needs no figure, so it
+// can finish (or fail) before a figure is touched, and it can run on worker threads.
+// Curves: one value array per curve over the shared samples `t` (polar curves that close a full
+// turn carry the first sample once more).
+struct CurveSamples {
+    std::vector<double> t;
+    std::vector<std::vector<double>> values;
+    std::vector<std::string> labels;
+};
+// A function of x and y over a sample grid, every non-finite value a NaN gap.
+struct GridSamples {
+    SampleGrid grid;
+    std::vector<double> z;
+};
+struct FieldSamples {
+    SampleGrid grid;
+    std::vector<double> u, v;
+};
+
 class PlotEngine {
 public:
     // Colours of the 2D curves, in order, when the user gives none.
@@ -140,6 +159,42 @@ public:
     void plot_streamplot(figure::Axes& ax, const std::string& expr_u, const std::string& expr_v, double xmin,
                          double xmax, double ymin, double ymax, int res, const expr::ParameterMap& params) const;
 
+    // --- the same drawings in two halves: evaluation, then the artists ---
+    CurveSamples sample_multiple_2d(const std::vector<std::string>& expressions, double xmin, double xmax, int res,
+                                    const expr::ParameterMap& params) const;
+    void draw_multiple_2d(figure::Axes& ax, const CurveSamples& curves, const expr::ParameterMap& params,
+                          double lw = 2.0, const std::vector<std::string>& custom_colors = {}) const;
+    CurveSamples sample_polar(const std::vector<std::string>& expressions, double tmin, double tmax, int res,
+                              const expr::ParameterMap& params, bool degrees = false, bool close_curve = true) const;
+    void draw_polar(figure::PolarAxes& ax, const CurveSamples& curves, const expr::ParameterMap& params,
+                    double lw = 2.0, const std::vector<std::string>& custom_colors = {}) const;
+    // values[0] is x(t), values[1] is y(t).
+    CurveSamples sample_parametric(const std::string& expr_x, const std::string& expr_y, double tmin, double tmax,
+                                   int res, const expr::ParameterMap& params) const;
+    void draw_parametric(figure::Axes& ax, const CurveSamples& curve, const expr::ParameterMap& params) const;
+    // The grid of the map, contour, filled-contour and surface drawings; refuses an unknown
+    // colour map before evaluating.
+    GridSamples sample_map(const std::string& expression, double xmin, double xmax, double ymin, double ymax,
+                           int res, const expr::ParameterMap& params, const std::string& cmap_name = "viridis") const;
+    std::shared_ptr<figure::ImageArtist> draw_map_2d(figure::Axes& ax, GridSamples map,
+                                                     const expr::ParameterMap& params,
+                                                     const std::string& cmap_name = "viridis") const;
+    std::shared_ptr<figure::ContourSet> draw_contour(figure::Axes& ax, const GridSamples& map,
+                                                     const expr::ParameterMap& params,
+                                                     const std::string& cmap_name = "viridis") const;
+    std::shared_ptr<figure::FilledContourSet> draw_contourf(figure::Axes& ax, const GridSamples& map,
+                                                            const expr::ParameterMap& params,
+                                                            const std::string& cmap_name = "viridis") const;
+    std::shared_ptr<figure::Surface3D> draw_surface_3d_advanced(
+        figure::Axes3D& ax, const GridSamples& surface, const expr::ParameterMap& params,
+        const std::string& cmap_name = "viridis", double alpha_surface = 0.9, double alpha_floor = 0.85,
+        bool floor_projection = false, const std::vector<CrossSection>& cross_sections = {},
+        const std::string& style_3d = "Cubo Completo") const;
+    FieldSamples sample_field(const std::string& expr_u, const std::string& expr_v, double xmin, double xmax,
+                              double ymin, double ymax, int res, const expr::ParameterMap& params) const;
+    void draw_vector_field(figure::Axes& ax, const FieldSamples& field, const expr::ParameterMap& params) const;
+    void draw_streamplot(figure::Axes& ax, const FieldSamples& field, const expr::ParameterMap& params) const;
+
     // --- measured columns (equal lengths, any order) ---
     // One marker per row, area 30 pt², farther markers paler.
     void plot_scatter_3d(figure::Axes3D& ax, std::span<const double> x_data, std::span<const double> y_data,
@@ -198,10 +253,6 @@ private:
                                        const expr::ParameterMap& params) const;
     std::vector<double> evaluate_grid(const std::string& expression, const SampleGrid& grid,
                                       const expr::ParameterMap& params) const;
-    // The checks and the sampled surface shared by the map, contour and filled-contour drawings.
-    figure::GridData evaluate_map(const std::string& expression, double xmin, double xmax, double ymin,
-                                  double ymax, int res, const expr::ParameterMap& params,
-                                  const std::string& cmap_name) const;
 };
 
 }  // namespace velorim::plot

@@ -60,11 +60,19 @@ std::shared_ptr<figure::Surface3D> PlotEngine::plot_surface_3d_advanced(
     figure::Axes3D& ax, const std::string& expression, double xmin, double xmax, double ymin, double ymax, int res,
     const expr::ParameterMap& params, const std::string& cmap_name, double alpha_surface, double alpha_floor,
     bool floor_projection, const std::vector<CrossSection>& cross_sections, const std::string& style_3d) const {
-    require_colormap(cmap_name);
-    require_finite_window(xmin, xmax, "x");
-    require_finite_window(ymin, ymax, "y");
-    const auto grid = make_grid(xmin, xmax, ymin, ymax, grid_side(res));
-    const auto z = drawable_surface(evaluate_grid(expression, grid, params));
+    return draw_surface_3d_advanced(ax, sample_map(expression, xmin, xmax, ymin, ymax, res, params, cmap_name),
+                                    params, cmap_name, alpha_surface, alpha_floor, floor_projection,
+                                    cross_sections, style_3d);
+}
+
+std::shared_ptr<figure::Surface3D> PlotEngine::draw_surface_3d_advanced(
+    figure::Axes3D& ax, const GridSamples& samples, const expr::ParameterMap& params, const std::string& cmap_name,
+    double alpha_surface, double alpha_floor, bool floor_projection, const std::vector<CrossSection>& cross_sections,
+    const std::string& style_3d) const {
+    const SampleGrid& grid = samples.grid;
+    const std::vector<double>& z = samples.z;
+    const double xmin = grid.x.front(), xmax = grid.x.back();
+    const double ymin = grid.y.front(), ymax = grid.y.back();
     const auto [z_min, z_max] = finite_range(z);
     const auto norm = std::make_shared<figure::Normalize>(z_min, z_max);
     const figure::GridData full{grid.x, grid.y, z};

@@ -180,15 +180,21 @@ void PlotUI::draw() {
             }
         }
     }
-    if (!overlay) figure->clear();
     auto* type_box = s ? s->control<controls::ComboBox>("graph_type") : nullptr;
     const QString graph_type = type_box ? type_box->get() : QString();
     if (graph_type.startsWith(QStringLiteral("Mosaico")) && graph_type.contains(QChar(0x00D7))) {
         draw_mosaic();
         return;
     }
+    // The drawing clears the figure itself once its panel has been evaluated, so a failure
+    // leaves the previous figure on screen and in every export.
+    if (mode != SidebarUI::THEORETICAL) {
+        if (!overlay) figure->clear();
+        refresh_canvas();
+        return;
+    }
     guarded([this] {
-        if (mode == SidebarUI::THEORETICAL) draw_theoretical();
+        draw_theoretical();
         refresh_canvas();
     });
 }

@@ -104,25 +104,8 @@ public:
     // The axes whose legend the event picked, when the click opens the legend editor.
     figure::Axes* _on_legend_pick(const figure::CanvasEvent& event);
 
-    // Theoretical drawing.
+    // Theoretical drawing: a failure leaves the figure as it was.
     void draw_theoretical();
-    figure::Axes& _get_or_create_ax(bool needs_3d, bool needs_polar, bool overlay);
-    struct PanelOptions {
-        double alpha_s = 0.9;
-        double alpha_f = 0.85;
-        double azim = 250;
-        double elev = 30;
-        std::string style_3d = "Cubo Completo";
-        std::vector<std::string> custom_colors;
-        std::vector<plot::CrossSection> cross_secs;
-        bool show_colorbar = false;
-        bool show_floor = false;
-        bool show_derivative = false;
-        bool mosaic_mode = false;
-    };
-    void _plot_one_panel(figure::Axes& ax, const std::string& graph_t, const std::vector<std::string>& exprs,
-                         const expr::ParameterMap& params, double xmin, double xmax, double ymin, double ymax,
-                         int res, double lw, const std::string& cmap, const PanelOptions& options);
     void show_theoretical_integral();
     void convert_to_2d_map();
 
@@ -163,8 +146,6 @@ private:
     // Runs `action`; a failure is shown in the "Erro na Plotagem" dialog.
     void guarded(const std::function<void()>& action);
     void guarded_write(const std::function<void()>& write);
-    void draw_derivative(figure::Axes& ax, const std::vector<std::string>& exprs, const expr::ParameterMap& params,
-                         double xmin, double xmax, int res);
     void draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int cols, const std::array<double, 4>& bounds,
                             bool share_x, bool share_y, bool section);
 

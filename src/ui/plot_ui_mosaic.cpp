@@ -1,12 +1,14 @@
 // Mosaic figures: a grid of small panels, from the mosaic section of the panel or from a typed
 // mosaic(...) command. Panels never get colour bars, derivative axes, floor projections, cross
 // sections or user colours, and a mosaic forgets the figure's annotations.
-#include "figure/axes3d.h"
-#include "figure/polar_axes.h"
+#include "plot/mosaic_figure.h"
 #include "ui/plot_ui.h"
 #include "ui/plot_ui_panel.h"
 #include "ui/sidebar_ui.h"
+#include "ui/theoretical_reading.h"
 
+#include <QApplication>
+#include <QGuiApplication>
 #include <algorithm>
 #include <set>
 
@@ -26,11 +28,6 @@ const std::set<std::string> SECTION_TOKENS{
 
 constexpr std::array<double, 4> DEFAULT_WINDOW{-10.0, 10.0, -10.0, 10.0};
 constexpr std::array<const char*, 4> BOUND_NAMES{"xmin", "xmax", "ymin", "ymax"};
-constexpr double MOSAIC_HSPACE = 0.45;
-constexpr double MOSAIC_WSPACE = 0.35;
-constexpr double PANEL_TITLE_PAD_PT = 5;
-constexpr double FAILURE_FONT_PT = 8;
-constexpr double FAILURE_BOX_ALPHA = 0.85;
 constexpr int COMMAND_TITLE_CHARS = 30;
 constexpr int SECTION_DEFAULT_COUNT = 2;
 // More panels than this would take the window's whole life to draw.
@@ -44,9 +41,6 @@ const QString NOT_WHOLE_TEXT = QStringLiteral(
     "Os dois primeiros argumentos devem ser inteiros (linhas, colunas).\nEx: mosaic(2,2, sin(x), cos(x))");
 const QString BAD_GRID_TEXT =
     QStringLiteral("O mosaico precisa de 1 a %1 painéis (linhas e colunas a partir de 1).").arg(MAX_PANELS);
-
-bool needs_3d(const std::string& t) { return t == "3D Superfície" || t == "3D Superficie"; }
-bool needs_polar(const std::string& t) { return t == "Polar"; }
 
 // Expressions, title and parameters of one panel once its type part is taken off.
 MosaicPanel finish_panel(const expr::ParserEngine& parser, std::string type, const QString& body,
@@ -71,29 +65,40 @@ MosaicPanel finish_panel(const expr::ParserEngine& parser, std::string type, con
 }
 
 struct MosaicSettings {
-    int res;
-    double lw;
-    std::string cmap;
-    PlotUI::PanelOptions options;
+    plot::PanelSettings shared;
     int font;
+    bool dark;
     std::string default_type;
 };
 
 MosaicSettings read_settings(const SidebarUI* s) {
     MosaicSettings m;
-    m.res = static_cast<int>(slider(s, "resolution_slider", 200));
-    m.lw = slider(s, "linewidth_slider", 2.0);
-    m.cmap = utf8(text(s, "cmap_selector", QStringLiteral("viridis")));
-    m.options.alpha_s = slider(s, "alpha_slider", 0.9);
-    m.options.alpha_f = slider(s, "alpha_floor_slider", 0.85);
-    m.options.azim = slider(s, "azim_slider", 250);
-    m.options.elev = slider(s, "elev_slider", 30);
-    m.options.style_3d = utf8(text(s, "axis_3d_style", QStringLiteral("Cubo Completo")));
-    m.options.mosaic_mode = true;
+    m.shared = read_shared_panel_settings(s);
+    m.shared.mosaic_mode = true;
     m.font = static_cast<int>(slider(s, "font_size_slider", 11));
+    m.dark = ticked(s, "dark_mode");
     m.default_type = utf8(text(s, "graph_type", QStringLiteral("2D")));
     return m;
 }
+
+// The busy cursor for as long as a drawing runs.
+class BusyCursor {
+public:
+    BusyCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            active_ = true;
+        }
+    }
+    ~BusyCursor() {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
 
 }  // namespace
 
@@ -242,64 +247,29 @@ void PlotUI::draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int c
     panels.resize(cells);
     const MosaicSettings settings = read_settings(sidebar());
 
-    figure->clear();
-    figure::SubplotParams spacing = figure->subplot_params();
-    spacing.hspace = MOSAIC_HSPACE;
-    spacing.wspace = MOSAIC_WSPACE;
-    figure->set_subplot_params(spacing);
-
-    const bool special = std::any_of(panels.begin(), panels.end(), [](const MosaicPanel& p) {
-        return needs_3d(p.graph_type) || needs_polar(p.graph_type);
-    });
-    std::vector<figure::Axes*> cells_axes;
-    if (!special) {
-        figure::GridOptions grid;
-        grid.rows = rows;
-        grid.cols = cols;
-        grid.sharex = section && share_x;
-        grid.sharey = section && share_y;
-        cells_axes = figure->subplots(grid);
-    } else {
-        for (std::size_t i = 0; i < cells; ++i) {
-            const std::string& t = panels[i].graph_type;
-            if (needs_3d(t)) {
-                cells_axes.push_back(&figure->add_subplot<figure::Axes3D>(rows, cols, static_cast<int>(i)));
-            } else if (needs_polar(t)) {
-                cells_axes.push_back(&figure->add_subplot<figure::PolarAxes>(rows, cols, static_cast<int>(i)));
-            } else {
-                cells_axes.push_back(&figure->add_subplot<figure::Axes>(rows, cols, static_cast<int>(i)));
-            }
-        }
+    plot::MosaicFigure mosaic;
+    mosaic.rows = rows;
+    mosaic.cols = cols;
+    mosaic.share_x = section && share_x;
+    mosaic.share_y = section && share_y;
+    mosaic.title_failed = section;
+    mosaic.font = settings.font;
+    mosaic.dark = settings.dark;
+    for (MosaicPanel& p : panels) {
+        plot::MosaicCell cell;
+        cell.panel = settings.shared;
+        cell.panel.graph_type = std::move(p.graph_type);
+        cell.panel.expressions = std::move(p.expressions);
+        cell.panel.params = std::move(p.params);
+        cell.panel.xmin = bounds[0];
+        cell.panel.xmax = bounds[1];
+        cell.panel.ymin = bounds[2];
+        cell.panel.ymax = bounds[3];
+        cell.title = std::move(p.title);
+        mosaic.cells.push_back(std::move(cell));
     }
-
-    const int f = settings.font;
-    const double tick_size = std::max(7, f - 3);
-    for (std::size_t i = 0; i < cells; ++i) {
-        figure::Axes& ax = *cells_axes[i];
-        const MosaicPanel& panel = panels[i];
-        try {
-            _plot_one_panel(ax, panel.graph_type, panel.expressions, panel.params, bounds[0], bounds[1], bounds[2],
-                            bounds[3], settings.res, settings.lw, settings.cmap, settings.options);
-            ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT, true);
-            ax.xaxis().label_size_pt = tick_size;
-            ax.yaxis().label_size_pt = tick_size;
-            if (auto* ax3 = dynamic_cast<figure::Axes3D*>(&ax)) {
-                for (int k = 0; k < 3; ++k) ax3->axis_style(k).tick_label_size_pt = tick_size;
-            }
-        } catch (const std::exception& e) {
-            figure::TextProps props;
-            props.coords = figure::Coords::AxesFraction;
-            props.ha = "center";
-            props.va = "center";
-            props.font.size_pt = FAILURE_FONT_PT;
-            props.color = "red";
-            props.has_box = true;
-            props.box.facecolor = "white";
-            props.box.alpha = FAILURE_BOX_ALPHA;
-            ax.text(0.5, 0.5, std::string("Erro:\n") + e.what(), props);
-            if (section) ax.set_title(panel.title, f, PANEL_TITLE_PAD_PT, true);
-        }
-    }
+    const BusyCursor busy;
+    plot::draw_mosaic_figure(*figure, plot_engine, mosaic);
     refresh_canvas();
 }
 

@@ -66,7 +66,7 @@ TEST_F(CurveFixture, AConstantIsDrawnOverEverySample) {
     EXPECT_EQ(lines[0]->ydata(), std::vector<double>(4, 2.5));
 }
 
-TEST_F(CurveFixture, AFailingCurveKeepsTheEarlierOnesAndDrawsNoBox) {
+TEST_F(CurveFixture, AFailingCurveLeavesNoCurveAndNoBox) {
     const auto p = params("BOX=resultado");
     const struct {
         std::vector<std::string> expressions;
@@ -85,7 +85,7 @@ TEST_F(CurveFixture, AFailingCurveKeepsTheEarlierOnesAndDrawsNoBox) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
         }
-        EXPECT_EQ(artists_of<Line2D>(ax).size(), 1u);
+        EXPECT_TRUE(artists_of<Line2D>(ax).empty()) << c.expressions[1];
         EXPECT_TRUE(artists_of<Text>(ax).empty());
     }
 }

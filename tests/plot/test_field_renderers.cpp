@@ -103,7 +103,7 @@ TEST_F(FieldFixture, FailuresLeaveNothingBehind) {
         const char* message_start;
     } cases[] = {
         {"x^y", "viridis", "Erro no cálculo 2D: "},
-        {"sqrt(-1-x**2)", "viridis", "Erro no cálculo 2D: "},
+        {"sqrt(-1-x**2)", "viridis", "Nada para desenhar: "},
         {"x*y", "arco-íris", "Mapa de cores desconhecido"},
     };
     for (const auto& c : cases) {

@@ -120,20 +120,21 @@ TEST_F(Theoretical, UnreadableBoundsFallBackToTheDefaultWindow) {
     EXPECT_EQ(x.back(), 10.0);
 }
 
-TEST_F(Theoretical, EmptyExpressionsAndInfiniteBounds) {
+TEST_F(Theoretical, EmptyExpressionsAndInfiniteBoundsAreRefusedBeforeDrawing) {
     OpenEnvironment env;
     env.set_expression(" ; ");
     env.ui->draw();
-    EXPECT_TRUE(env.dialogs.errors.empty());
-    ASSERT_EQ(env.axes().size(), 1u);
-    EXPECT_TRUE(env.axes()[0]->artists_of<figure::Line2D>().empty());
+    ASSERT_EQ(env.dialogs.errors.size(), 1u);
+    EXPECT_EQ(env.dialogs.errors[0].title, "Erro na Plotagem");
+    EXPECT_EQ(env.dialogs.errors[0].text, "Nada para desenhar: a expressão está vazia.");
+    EXPECT_TRUE(env.axes().empty());
 
     env.set_expression("sin(x)");
     env.set_text("xmax", "inf");
     env.ui->draw();
-    ASSERT_EQ(env.dialogs.errors.size(), 1u);
-    EXPECT_EQ(env.dialogs.errors[0].title, "Erro na Plotagem");
-    EXPECT_TRUE(env.dialogs.errors[0].text.contains("\nCausa: "));
+    ASSERT_EQ(env.dialogs.errors.size(), 2u);
+    EXPECT_EQ(env.dialogs.errors[1].title, "Erro na Plotagem");
+    EXPECT_TRUE(env.dialogs.errors[1].text.contains("\nCausa: "));
 }
 
 TEST_F(Theoretical, CrossSectionsFromPositionsUntilTheFirstBadPiece) {
