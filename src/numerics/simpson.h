@@ -7,8 +7,9 @@
 namespace velorim::numerics {
 
 // Fewer than two samples integrate to 0; two samples give the trapezoid. A pair of intervals
-// that holds a repeated abscissa (a zero-width interval) is integrated by trapezoids, where the
-// parabola's divisions would give NaN.
+// whose widths differ by more than a factor 8 moves smoothly towards trapezoids, reached at a
+// factor 64 (a repeated abscissa among them): the parabola through nearly coincident samples
+// amplifies their noise without bound.
 double simpson(std::span<const double> x, std::span<const double> y);
 
 }  // namespace velorim::numerics
