@@ -12,6 +12,11 @@ namespace {
 constexpr double kInnerDiagonal = 6.0;
 constexpr double kInnerFirstOff = -4.0;
 constexpr double kSecondOff = 1.0;
+// Beyond this λ the weights sink below the rounding of λ·DᵀD: at 1e9 the baseline is exact to
+// 1e-7 of the signal's span, at 1e15 it is off by a fifth of it.
+constexpr double kMaxLambda = 1e9;
+
+const char* const kMsgLambdaRange = "O lambda do ALS deve estar entre 0 e 1e9; valores maiores tornam o baseline impreciso.";
 
 // Solves the symmetric pentadiagonal system (diagonal a, first off-diagonal e, constant second
 // off-diagonal f) for b by LDLᵀ, the factorisation and the forward substitution fused in one
@@ -56,6 +61,7 @@ bool solve_pentadiagonal(const std::vector<double>& a, std::vector<double>& e, d
 std::vector<double> als_baseline(std::span<const double> y, double lam, double p, int niter) {
     const std::size_t n = y.size();
     if (n < 3) throw Error("São necessários ao menos 3 pontos para o baseline ALS.");
+    if (!(lam >= 0.0 && lam <= kMaxLambda)) throw Error(kMsgLambdaRange);
     std::vector<double> penalty_diag(n, kInnerDiagonal);
     std::vector<double> penalty_off(n - 1, kInnerFirstOff);
     penalty_diag[0] = penalty_diag[n - 1] = 1.0;

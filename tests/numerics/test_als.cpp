@@ -34,6 +34,21 @@ TEST(AlsBaseline, RecoversALinearBackgroundUnderPeaks) {
     for (int i = 0; i < 400; i += 37) EXPECT_NEAR(z[static_cast<std::size_t>(i)], 2.0 + 0.5 * i * 0.05, 0.3) << i;
 }
 
+TEST(AlsBaseline, LambdaBeyondTheExactRangeIsRefused) {
+    // At λ = 1e15 the solve returns a baseline off by a fifth of the signal's span (against a
+    // 60-digit solve of the same iteration); up to 1e9 it is exact to 1e-7.
+    const std::vector<double> y(50, 1.0);
+    for (const double lam : {-1.0, 1.0000001e9, 1e15, 1e20}) {
+        try {
+            als_baseline(y, lam, 0.01, 15);
+            ADD_FAILURE() << "accepted lambda " << lam;
+        } catch (const velorim::Error& e) {
+            EXPECT_STREQ(e.what(), "O lambda do ALS deve estar entre 0 e 1e9; valores maiores tornam o baseline impreciso.");
+        }
+    }
+    for (const double lam : {0.0, 1e9}) EXPECT_NO_THROW(als_baseline(y, lam, 0.01, 15)) << lam;
+}
+
 TEST(AlsBaseline, BadInputGivesErrorOrNaN) {
     EXPECT_THROW(als_baseline(std::vector<double>{1.0, 2.0}, 1e5, 0.01, 15), velorim::Error);
     EXPECT_THROW(als_baseline(std::vector<double>(10, 1.0), std::numeric_limits<double>::infinity(), 0.01, 15), velorim::Error);

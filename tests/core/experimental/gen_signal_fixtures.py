@@ -74,7 +74,8 @@ def als(y, lam, p, niter):
 
 def als_cases():
     cases = []
-    for label, n, lam in (("raman_like", 300, 1e5), ("stiff_small", 60, 1e3), ("three_points", 3, 10.0)):
+    for label, n, lam in (("raman_like", 300, 1e5), ("stiff_small", 60, 1e3), ("three_points", 3, 10.0),
+                           ("stiffest_accepted", 200, 1e9)):
         x = np.linspace(0, 10, n)
         y = 5 + 0.8 * x + 30 * np.exp(-((x - 4) / 0.3) ** 2) + 12 * np.exp(-((x - 7) / 0.5) ** 2) + rng.normal(0, 0.3, n)
         cases.append((f"{label} lam={lam!r} p=0.01 niter=15", [("y", y), ("expected", als(y, lam, 0.01, 15))]))
