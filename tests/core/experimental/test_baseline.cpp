@@ -85,3 +85,19 @@ TEST(Baseline, LocalMinimumFallsBackToTheEnvelope) {
     const auto base = velorim::experimental::local_minimum_baseline(x, y);
     EXPECT_EQ(base, (std::vector<double>{1, 1, 1, 1, 2, 2, 2, 2, 3, 3}));
 }
+
+TEST(Baseline, LocalMinimumDoesNotDependOnTheUnitsOfY) {
+    // The same record in counts, kilocounts or megacounts: the corrected peak is the known 300
+    // (on a background known everywhere) in every unit, and the results agree once rescaled.
+    const Signal s = peaks_on(curved);
+    const auto peak = static_cast<std::size_t>((400.0 - 100.0) / 2.5);
+    const auto reference = velorim::experimental::correct_baseline(s.x, s.y, "Mínimo Local");
+    for (const double unit : {1e-9, 1e-3, 1.0, 1e3, 1e9}) {
+        SCOPED_TRACE(unit);
+        std::vector<double> y = s.y;
+        for (double& v : y) v *= unit;
+        const auto out = velorim::experimental::correct_baseline(s.x, y, "Mínimo Local");
+        EXPECT_NEAR(out[peak] / unit, 300.0, 12.0);
+        for (std::size_t i = 0; i < out.size(); i += 7) EXPECT_NEAR(out[i] / unit, reference[i], 1e-6 * 300.0) << s.x[i];
+    }
+}

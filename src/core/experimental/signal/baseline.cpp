@@ -20,6 +20,9 @@ constexpr std::size_t kMinEndSamples = 5;
 constexpr std::size_t kEndSampleDivisor = 10;
 constexpr std::size_t kMinEnvelopeWindow = 5;
 constexpr std::size_t kEnvelopeWindowDivisor = 20;
+// The spline is fitted with y measured in hundredths of the signal's span, so that its
+// smoothing factor (one squared unit per sample) means the same for counts and megacounts.
+constexpr double kSpanDivisions = 100.0;
 
 std::vector<double> subtract(std::span<const double> y, const std::vector<double>& baseline) {
     std::vector<double> out(y.size());
@@ -62,9 +65,15 @@ std::vector<double> local_minimum_baseline(std::span<const double> x, std::span<
     const std::size_t n = y.size();
     if (n == 0) return {};
     const std::vector<double> envelope = numerics::moving_min(y, std::max(kMinEnvelopeWindow, n / kEnvelopeWindowDivisor));
-    const auto spline = numerics::fit_smoothing_spline(x, envelope, static_cast<double>(n));
+    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    const double span = *high - *low;
+    const double unit = std::isfinite(span) && span > 0.0 ? span / kSpanDivisions : 1.0;
+    std::vector<double> scaled(n);
+    for (std::size_t i = 0; i < n; ++i) scaled[i] = envelope[i] / unit;
+    const auto spline = numerics::fit_smoothing_spline(x, scaled, static_cast<double>(n));
     if (!spline) return envelope;
     std::vector<double> base = spline->spline.evaluate(x);
+    for (double& v : base) v *= unit;
     if (!std::all_of(base.begin(), base.end(), [](double v) { return std::isfinite(v); })) return envelope;
     return base;
 }
