@@ -31,7 +31,6 @@ constexpr double kSafeSquaresHigh = 1e280;
 constexpr double kGramPivotShare = 1e-6;
 
 const char* const kMsgBudget = "O ajuste não convergiu dentro do limite de avaliações do modelo.";
-const char* const kMsgTooFewResiduals = "O modelo tem mais parâmetros do que amostras.";
 const char* const kMsgNonFinite = "O modelo produziu valores não finitos.";
 const char* const kMsgTolerance = "O ajuste parou sem poder melhorar a solução.";
 const char* const kMsgConverged = "Convergiu.";
@@ -387,7 +386,7 @@ LeastSquaresResult lm_fit(const LeastSquaresProblem& problem, std::span<const do
     const int n = static_cast<int>(p0.size());
     const int m = static_cast<int>(problem.n_residuals);
     if (n == 0 || m < n) {
-        result.message = kMsgTooFewResiduals;
+        result.message = kMsgMoreParamsThanSamples;
         return result;
     }
     LmContext ctx;

@@ -350,6 +350,12 @@ LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const d
     for (Eigen::Index i = 0; i < n; ++i) {
         if (!(lb[i] < ub[i])) throw Error(kMsgBadBounds);
     }
+    if (n == 0 || m < static_cast<std::size_t>(n)) {
+        LeastSquaresResult refused;
+        refused.params.assign(p0.begin(), p0.end());
+        refused.message = kMsgMoreParamsThanSamples;
+        return refused;
+    }
     Vec x = Eigen::Map<const Vec>(p0.data(), n);
     if (!in_bounds(x, lb, ub)) throw Error(kMsgInfeasible);
     x = make_strictly_feasible(x, lb, ub, kFeasibleStep);

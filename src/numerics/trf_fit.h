@@ -20,7 +20,8 @@ struct TrfOptions {
 
 // Throws velorim::Error when the start lies outside the bounds, when a lower bound is not below
 // its upper bound, or when the residuals at the start (or their sum of squares) are not finite.
-// Otherwise returns; success is false when the budget ran out before a tolerance was met.
+// Otherwise returns; success is false when the budget ran out before a tolerance was met, or
+// when there are more parameters than residuals (then nothing is evaluated).
 LeastSquaresResult trf_fit(const LeastSquaresProblem& problem, std::span<const double> p0, const TrfOptions& options = {});
 
 }  // namespace velorim::numerics

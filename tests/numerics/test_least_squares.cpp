@@ -67,6 +67,11 @@ TEST(LeastSquares, LevenbergMarquardtFailures) {
     fit = vn::lm_fit(problem, std::vector<double>(7, 1.0));
     EXPECT_FALSE(fit.success);
     EXPECT_EQ(fit.message, "O modelo tem mais parâmetros do que amostras.");
+    // The bounded solver refuses the same problem in the same words.
+    const auto bounded = vn::trf_fit(problem, std::vector<double>(7, 1.0));
+    EXPECT_FALSE(bounded.success);
+    EXPECT_EQ(bounded.message, "O modelo tem mais parâmetros do que amostras.");
+    EXPECT_EQ(bounded.nfev, 0);
 
     vn::LeastSquaresProblem nan_start = problem;
     nan_start.residuals = [](std::span<const double> p, std::span<double> r) {

@@ -83,6 +83,7 @@ double _r2(std::span<const double> y, std::span<const double> yp) { return numer
 ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
                  std::span<const double> p0) {
     if (x.size() != y.size()) throw Error(kMsgFitFailed);
+    numerics::require_samples_for(p0.size(), y.size());
     numerics::LeastSquaresProblem problem;
     problem.n_residuals = y.size();
     problem.residuals = [&](std::span<const double> p, std::span<double> r) {

@@ -160,6 +160,7 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x, std::span<cons
     if (y.empty() || x.size() != y.size()) throw Error(kMsgRobustFailed);
     const bool offset = model != kSimpleName;
     const ModelFunction func(offset ? ModelId::thermal_lens_offset : ModelId::thermal_lens);
+    numerics::require_samples_for(func.param_count(), y.size());
     const double i0 = first_intensity(y);
     const double i_inf = y.back();
     const double c_est = *std::min_element(y.begin(), y.end());
@@ -196,6 +197,7 @@ ThermalLensFit fit_shen_full(std::span<const double> x, std::span<const double> 
                              double V, std::optional<double> beam_radius_m, const MultiStartLimits& limits) {
     if (y.empty() || x.size() != y.size()) throw Error(kMsgFullFailed);
     const ModelFunction func = make_shen_full(m, M, V);
+    numerics::require_samples_for(func.param_count(), y.size());
     const ShenGeometry geometry = *func.geometry();
     const double i0 = first_intensity(y);
     const double ratio = y[0] != 0.0 ? y.back() / y[0] : 0.7;
