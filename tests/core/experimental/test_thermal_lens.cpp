@@ -174,19 +174,24 @@ TEST(ThermalLens, AwkwardRecordsEndWithAResultOrTheMessage) {
     const auto t = linspace(0.001, 0.2, 200);
     const std::vector<std::vector<double>> xs = {{0.1, 0.2}, linspace(1e-300, 1e300, 50), t};
     const std::vector<std::vector<double>> ys = {{1.0, 0.9}, linspace(1e300, 1e-300, 50), std::vector<double>(200, 0.0)};
+    // Two samples cannot carry three parameters: refused as by every other fit.
+    const char* const refusal = "O modelo tem mais parâmetros do que amostras.";
     for (std::size_t i = 0; i < xs.size(); ++i) {
+        const bool too_few = xs[i].size() < 3;
         for (const char* model : {"Lente Térmica (Shen)", "Lente Térmica + Offset"}) {
             try {
                 const auto fit = ve::fit_thermal_lens_robust(xs[i], ys[i], model);
+                EXPECT_FALSE(too_few);
                 EXPECT_FALSE(fit.params.empty());
             } catch (const velorim::Error& e) {
-                EXPECT_STREQ(e.what(), kRobustFailure);
+                EXPECT_STREQ(e.what(), too_few ? refusal : kRobustFailure);
             }
         }
         try {
             ve::fit_shen_full(xs[i], ys[i]);
+            EXPECT_FALSE(too_few);
         } catch (const velorim::Error& e) {
-            EXPECT_STREQ(e.what(), "Ajuste Shen completo falhou em todos os pontos de partida.");
+            EXPECT_STREQ(e.what(), too_few ? refusal : "Ajuste Shen completo falhou em todos os pontos de partida.");
         }
     }
 }
