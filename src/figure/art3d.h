@@ -21,6 +21,10 @@ public:
     void draw_legend_handle(RenderContext& ctx, const QRectF& box) const override;
     std::string kind() const override { return "line3d"; }
     QColor color() const { return color_; }
+    const std::vector<double>& xdata() const { return x_; }
+    const std::vector<double>& ydata() const { return y_; }
+    const std::vector<double>& zdata() const { return z_; }
+    const LineProps& props() const { return props_; }
 
 private:
     std::vector<double> x_, y_, z_;
@@ -48,6 +52,10 @@ public:
     bool has_legend_handle() const override { return true; }
     void draw_legend_handle(RenderContext& ctx, const QRectF& box) const override;
     std::string kind() const override { return "scatter3d"; }
+    const std::vector<double>& xdata() const { return x_; }
+    const std::vector<double>& ydata() const { return y_; }
+    const std::vector<double>& zdata() const { return z_; }
+    QColor color() const { return color_; }
     // Opacity each point got at the last draw, in data order.
     const std::vector<double>& drawn_alphas() const { return drawn_alphas_; }
 
@@ -67,6 +75,10 @@ public:
     double depth(const Projection3D& projection) const override;
     std::string kind() const override { return "text3d"; }
     const std::string& text() const { return text_; }
+    double x() const { return x_; }
+    double y() const { return y_; }
+    double z() const { return z_; }
+    const TextProps& props() const { return props_; }
 
 private:
     double x_, y_, z_;

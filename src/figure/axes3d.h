@@ -80,6 +80,7 @@ public:
 
     // --- decorations ---
     Axis3DStyle& axis_style(int axis) { return axis_style_[axis]; }
+    const Axis3DStyle& axis_style(int axis) const { return axis_style_[axis]; }
     void set_zlabel(const std::string& text, double size_pt = 10.0);
     bool panes_visible() const { return panes_visible_; }
     void set_panes_visible(bool on) { panes_visible_ = on; }

@@ -35,6 +35,10 @@ public:
     void draw_legend_handle(RenderContext& ctx, const QRectF& box) const override;
     std::string kind() const override { return "errorbar"; }
     QColor color() const { return color_; }
+    const std::vector<double>& xdata() const { return x_; }
+    const std::vector<double>& ydata() const { return y_; }
+    const std::vector<double>& yerr() const { return yerr_; }
+    const ErrorBarProps& props() const { return props_; }
 
 private:
     std::vector<double> x_, y_, yerr_;

@@ -30,6 +30,9 @@ public:
     void draw_legend_handle(RenderContext& ctx, const QRectF& box) const override;
     std::string kind() const override { return "fill"; }
     QColor facecolor() const { return face_; }
+    const std::vector<double>& xdata() const { return x_; }
+    const std::vector<double>& y_lower() const { return y1_; }
+    const std::vector<double>& y_upper() const { return y2_; }
 
 private:
     std::vector<double> x_, y1_, y2_;

@@ -31,6 +31,12 @@ public:
 
     size_t rows() const { return rows_; }
     size_t cols() const { return cols_; }
+    // Row-major samples, row 0 at ymin.
+    const std::vector<double>& zdata() const { return z_; }
+    double xmin() const { return xmin_; }
+    double xmax() const { return xmax_; }
+    double ymin() const { return ymin_; }
+    double ymax() const { return ymax_; }
     // The colour the image gives grid sample (row, col), row 0 being the bottom row.
     QRgb sample_color(size_t row, size_t col) const;
 

@@ -38,6 +38,7 @@ public:
     int rows() const { return static_cast<int>(cells_.size()); }
     int cols() const { return cols_; }
     bool has_header() const { return has_header_; }
+    const std::vector<std::vector<TableCell>>& cells() const { return cells_; }
     TableProps& props() { return props_; }
 
 private:
