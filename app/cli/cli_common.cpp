@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 
 namespace velorim::cli {
 
@@ -48,24 +49,46 @@ long CliArgs::get_int_or(const std::string& name, long fallback) const {
     return static_cast<long>(value);
 }
 
-CliArgs parse_args(std::span<char* const> words, const std::set<std::string>& boolean_flags) {
+CliArgs parse_args(std::span<char* const> words, const OptionTable& table) {
     CliArgs args;
+    const auto is_option = [](const std::string& word) { return word.size() > 2 && word.rfind("--", 0) == 0; };
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string word = words[i];
-        if (word.size() > 2 && word.rfind("--", 0) == 0) {
-            std::string name = word.substr(2);
-            const auto eq = name.find('=');
-            if (eq != std::string::npos) {
-                args.options[name.substr(0, eq)].push_back(name.substr(eq + 1));
-            } else if (boolean_flags.count(name)) {
-                args.flags.insert(name);
-            } else {
-                if (i + 1 >= words.size()) throw UsageError("a opção --" + name + " precisa de um valor");
-                args.options[name].push_back(words[++i]);
-            }
-        } else {
+        if (!is_option(word)) {
             args.positional.push_back(word);
+            continue;
         }
+        std::string name = word.substr(2);
+        std::optional<std::string> inline_value;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            inline_value = name.substr(eq + 1);
+            name.erase(eq);
+        }
+        GivenOption given{name, {}};
+        if (table.flags.count(name)) {
+            if (inline_value) throw UsageError("a opção --" + name + " não recebe valor");
+            args.flags.insert(name);
+        } else if (table.values.count(name)) {
+            if (inline_value) {
+                given.values.push_back(*inline_value);
+            } else {
+                if (i + 1 >= words.size() || is_option(words[i + 1])) {
+                    throw UsageError("a opção --" + name + " precisa de um valor");
+                }
+                given.values.push_back(words[++i]);
+            }
+        } else if (table.lists.count(name)) {
+            if (inline_value) given.values.push_back(*inline_value);
+            while (i + 1 < words.size() && !is_option(words[i + 1])) given.values.push_back(words[++i]);
+            if (given.values.empty()) throw UsageError("a opção --" + name + " precisa de ao menos um valor");
+        } else {
+            throw UsageError("opção desconhecida: --" + name);
+        }
+        if (!table.flags.count(name)) {
+            auto& stored = args.options[name];
+            stored.insert(stored.end(), given.values.begin(), given.values.end());
+        }
+        args.sequence.push_back(std::move(given));
     }
     return args;
 }

@@ -19,10 +19,17 @@ public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// One option as it was given, for commands whose options act in the order given.
+struct GivenOption {
+    std::string name;
+    std::vector<std::string> values;  // one for a value option, any number for a list, none for a flag
+};
+
 struct CliArgs {
     std::vector<std::string> positional;
     std::map<std::string, std::vector<std::string>> options;  // "--name" -> values, in order
     std::set<std::string> flags;
+    std::vector<GivenOption> sequence;  // every option in command-line order
 
     bool has(const std::string& name) const;
     bool flag(const std::string& name) const { return flags.count(name) > 0; }
@@ -34,9 +41,18 @@ struct CliArgs {
     long get_int_or(const std::string& name, long fallback) const;
 };
 
-// Reads argv after the subcommand name. Names in `boolean_flags` take no value; every other
-// "--name" takes the next word; words after an option's value are positional.
-CliArgs parse_args(std::span<char* const> words, const std::set<std::string>& boolean_flags);
+// The options a subcommand knows: those that take one value, those that take none, and those
+// that take every word up to the next option.
+struct OptionTable {
+    std::set<std::string> values;
+    std::set<std::string> flags;
+    std::set<std::string> lists;
+};
+
+// Reads argv after the subcommand name ("--name value" or "--name=value"); words that are no
+// option's value are positional. An option the table lacks, a value option without its value
+// and a flag given a value are UsageErrors.
+CliArgs parse_args(std::span<char* const> words, const OptionTable& table);
 
 double parse_number(const std::string& text, const std::string& what);
 std::vector<double> parse_number_list(const std::string& text, const std::string& what);
@@ -52,7 +68,7 @@ struct CliCommand {
     const char* summary;
     const char* usage;
     int (*run)(const CliArgs&);
-    std::set<std::string> boolean_flags;
+    OptionTable options;
 };
 
 const std::vector<CliCommand>& commands();

@@ -136,7 +136,7 @@ const velorim::cli::CommandRegistration registration{{
     "batch ARQUIVOS... [--x 0] [--y 1] --model NOME [--beam R] [--avg-cycles [--n-cycles K]] "
     "[--m M1 --M M2 --V V] [--keys K] [--scale S]",
     &run_batch,
-    {"avg-cycles"},
+    {{"x", "y", "model", "beam", "n-cycles", "m", "M", "V", "keys", "scale"}, {"avg-cycles"}},
 }};
 
 }  // namespace

@@ -1,5 +1,5 @@
 // velorim-cli deconv: Raman peak deconvolution of two channels of a file.
-#include "cli_common.h"
+#include "chain_options.h"
 #include "core/experimental/experimental_engine.h"
 #include "core/experimental/raman/raman.h"
 
@@ -15,8 +15,11 @@ int run_deconv(const velorim::cli::CliArgs& args) {
 
     velorim::experimental::ExperimentalEngine engine;
     engine.load_file(args.positional.front());
-    const auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
-    const auto result = velorim::experimental::raman_deconvolution(x, y, peaks, shape);
+    auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
+    velorim::experimental::SignalChainSettings chain;
+    velorim::cli::read_clip_and_baseline(args, chain);
+    const auto signal = velorim::cli::run_chain(std::move(x), std::move(y), chain);
+    const auto result = velorim::experimental::raman_deconvolution(signal.x, signal.y, peaks, shape);
 
     Json out;
     out["popt"] = velorim::cli::json_array(result.params);
@@ -33,10 +36,10 @@ int run_deconv(const velorim::cli::CliArgs& args) {
 const velorim::cli::CommandRegistration registration{{
     "deconv",
     "deconvolução Raman: ajusta N picos (1 a 8) de uma forma (\"Lorentziano\", \"Gaussiano\", "
-    "\"Pseudo-Voigt\") ao par de canais, com limites; mostra parâmetros, R², rótulos, curva total e componentes",
-    "deconv ARQUIVO --x C --y C [--peaks N] [--shape S]",
+    "\"Pseudo-Voigt\") ao par de canais, com limites, depois do recorte e da baseline pedidos; mostra parâmetros, R², rótulos, curva total e componentes",
+    "deconv ARQUIVO --x C --y C [--clip a:b] [--baseline TEXTO [--lam L]] [--peaks N] [--shape S]",
     &run_deconv,
-    {},
+    {velorim::cli::with_chain_options({"x", "y", "peaks", "shape"}), {}},
 }};
 
 }  // namespace

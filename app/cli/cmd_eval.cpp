@@ -44,7 +44,7 @@ const velorim::cli::CommandRegistration registration{{
     "sem as variáveis dá um único número (\"shape\": [])",
     "eval --expr E [--params P] --x a:b:n [--y c:d:m]",
     &run_eval,
-    {},
+    {{"expr", "params", "x", "y"}, {}},
 }};
 
 }  // namespace

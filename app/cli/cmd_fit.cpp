@@ -1,6 +1,6 @@
 // velorim-cli fit: a catalogue fit of two channels (as the drawing does it), a thermal-lens fit,
 // or a model written in the expression language fitted by the same least-squares code.
-#include "cli_common.h"
+#include "chain_options.h"
 #include "core/experimental/experimental_engine.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
@@ -152,16 +152,22 @@ int run_fit(const velorim::cli::CliArgs& args) {
     if (args.has("model") == args.has("expr")) throw UsageError("use --model NOME ou --expr E (um dos dois)");
     velorim::experimental::ExperimentalEngine engine;
     engine.load_file(args.positional.front());
-    const auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
-    velorim::cli::print_json(args.has("model") ? catalogue_fit(x, y, args) : expression_fit(x, y, args));
+    auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
+    velorim::experimental::SignalChainSettings chain;
+    velorim::cli::read_clip_and_baseline(args, chain);
+    const auto signal = velorim::cli::run_chain(std::move(x), std::move(y), chain);
+    velorim::cli::print_json(args.has("model") ? catalogue_fit(signal.x, signal.y, args)
+                                               : expression_fit(signal.x, signal.y, args));
     return 0;
 }
 
 const velorim::cli::CommandRegistration reg{{
-    "fit", "ajusta um modelo do catálogo ou uma expressão a dois canais",
-    "fit ARQUIVO --x C --y C (--model NOME [--tl-robust] [--m M --M M --V V --beam R] | "
+    "fit", "ajusta um modelo do catálogo ou uma expressão a dois canais, depois do recorte e da baseline pedidos",
+    "fit ARQUIVO --x C --y C [--clip a:b] [--baseline TEXTO [--lam L]] (--model NOME [--tl-robust] [--m M --M M --V V --beam R] | "
     "--expr E --names \"b1,b2\" --p0 \"v1,v2\" [--lower ... --upper ...] [--method lm|trf] [--maxfev N])",
     &run_fit,
-    {"tl-robust"}}};
+    {velorim::cli::with_chain_options({"x", "y", "model", "m", "M", "V", "beam", "expr", "names", "p0", "lower",
+                                       "upper", "method", "maxfev"}),
+     {"tl-robust"}}}};
 
 }  // namespace

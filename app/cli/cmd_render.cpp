@@ -125,7 +125,7 @@ const velorim::cli::CommandRegistration registration{{
     "botão Salvar",
     "render PROJETO.vlr [--out FIGURA.png|pdf|svg] [--save-project SAIDA.vlr]",
     &run_render,
-    {},
+    {{"out", "save-project"}, {}},
 }};
 
 }  // namespace

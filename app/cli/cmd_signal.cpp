@@ -1,11 +1,10 @@
 // velorim-cli signal: the experimental drawing's processing of two channels (clip, normalisation,
 // baseline, smoothing, in that order), then at most one operation on the result.
-#include "cli_common.h"
+#include "chain_options.h"
 #include "core/experimental/experimental_engine.h"
 #include "core/experimental/signal/signal_chain.h"
 
 #include <cmath>
-#include <iostream>
 
 namespace {
 
@@ -14,28 +13,15 @@ using velorim::cli::UsageError;
 
 constexpr const char* kOperationFlags[] = {"derivative", "cumulative", "area"};
 
-std::pair<double, double> parse_clip(const std::string& text) {
-    const auto colon = text.find(':');
-    if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos) {
-        throw UsageError("--clip: intervalo deve ter a forma a:b");
-    }
-    return {velorim::cli::parse_number(text.substr(0, colon), "--clip"), velorim::cli::parse_number(text.substr(colon + 1), "--clip")};
-}
-
 int run_signal(const velorim::cli::CliArgs& args) {
     if (args.positional.size() != 1) throw UsageError("informe exatamente um arquivo");
     int operations = 0;
     for (const char* flag : kOperationFlags) operations += args.flag(flag) ? 1 : 0;
     if (operations > 1) throw UsageError("use no máximo uma de --derivative, --cumulative e --area");
-    if (args.has("lam") && !args.has("baseline")) throw UsageError("--lam só vale com --baseline");
 
     velorim::experimental::SignalChainSettings settings;
-    if (args.has("clip")) settings.clip = parse_clip(args.get("clip"));
+    velorim::cli::read_clip_and_baseline(args, settings);
     if (args.has("norm")) settings.normalization = args.get("norm");
-    if (args.has("baseline")) {
-        settings.baseline_method = args.get("baseline");
-        settings.baseline_lambda = args.get_double_or("lam", velorim::experimental::kDefaultAlsLambda);
-    }
     if (args.has("smooth")) {
         const double window = args.get_double("smooth");
         if (!std::isfinite(window) || std::abs(window) > 1e9) throw UsageError("--smooth: janela inválida");
@@ -48,8 +34,7 @@ int run_signal(const velorim::cli::CliArgs& args) {
     velorim::experimental::ExperimentalEngine engine;
     engine.load_file(args.positional.front());
     auto [x, y] = engine.get_data_xy(args.get("x"), args.get("y"));
-    auto signal = velorim::experimental::process_signal(std::move(x), std::move(y), settings);
-    if (signal.baseline_error) std::cerr << "aviso: baseline não aplicado: " << *signal.baseline_error << "\n";
+    auto signal = velorim::cli::run_chain(std::move(x), std::move(y), settings);
 
     Json out;
     if (signal.area) {
@@ -73,7 +58,7 @@ const velorim::cli::CommandRegistration registration{{
     "signal ARQUIVO --x C --y C [--clip a:b] [--norm TEXTO] [--baseline TEXTO [--lam L]] [--smooth W] "
     "[--derivative | --cumulative | --area]",
     &run_signal,
-    {"derivative", "cumulative", "area"},
+    {velorim::cli::with_chain_options({"x", "y", "norm", "smooth"}), {"derivative", "cumulative", "area"}},
 }};
 
 }  // namespace

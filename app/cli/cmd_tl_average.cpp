@@ -34,7 +34,7 @@ const velorim::cli::CommandRegistration registration{{
     "partir de 0); arquivos que falham são ignorados; desvio padrão populacional",
     "tl-average ARQUIVOS... [--x 0] [--y 1]",
     &run_tl_average,
-    {},
+    {{"x", "y"}, {}},
 }};
 
 }  // namespace

@@ -48,7 +48,7 @@ const velorim::cli::CommandRegistration registration{{
     "a partir de t = 0, normalizada para I(0) = 1",
     "tl-cycles ARQUIVO --x C --y C [--n-cycles K] [--no-normalize] [--decay]",
     &run_tl_cycles,
-    {"no-normalize", "decay"},
+    {{"x", "y", "n-cycles"}, {"no-normalize", "decay"}},
 }};
 
 }  // namespace

@@ -39,9 +39,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return it->run(parse_args(words, it->boolean_flags));
+        return it->run(parse_args(words, it->options));
     } catch (const UsageError& e) {
-        std::cerr << "velorim-cli " << it->name << ": " << e.what() << "\n";
+        std::cerr << "velorim-cli " << it->name << ": " << e.what() << "\n"
+                  << "Uso: velorim-cli " << it->usage << "\n";
         return 2;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
