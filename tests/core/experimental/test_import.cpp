@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using velorim::experimental::ExperimentalEngine;
@@ -61,4 +62,40 @@ TEST(Import, LoadReplacesTableAndFailureKeepsIt) {
     } catch (const velorim::Error& e) {
         EXPECT_STREQ(e.what(), "Colunas inválidas ou arquivo não carregado.");
     }
+}
+
+// Paths that are not plain files would block the reader (a pipe no one writes to) or never end
+// (/dev/zero); they are refused at once and the loaded table stays.
+TEST(Import, WhatIsNotAPlainFileIsRefused) {
+    ExperimentalEngine engine;
+    engine.load_file(write_temp("kept.txt", "1 2\n3 4\n"));
+    const std::string fifo = write_temp("pipe.txt", "");
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {fifo, std::string("/dev/zero"), std::string("/dev/null"), folder}) {
+        EXPECT_EQ(error_of(engine, path), "Falha na Extração de Dados: \"" + path +
+                                              "\" não é um arquivo comum (é uma pasta, um dispositivo ou um pipe).");
+    }
+    for (const std::string& name : {std::string("pipe.xls"), std::string("pipe.xlsx")}) {
+        const std::string other = write_temp(name, "");
+        std::filesystem::remove(other);
+        ASSERT_EQ(mkfifo(other.c_str(), 0600), 0);
+        EXPECT_NE(error_of(engine, other).find("não é um arquivo comum"), std::string::npos) << name;
+        std::filesystem::remove(other);
+    }
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(engine.get_data_xy("Canal 1", "Canal 2").first, (std::vector<double>{1, 3}));
+}
+
+TEST(Import, ReasonsAreInPortugueseAndLongPathsAreCut) {
+    ExperimentalEngine engine;
+    EXPECT_EQ(error_of(engine, "/nonexistent/dir/file.txt"),
+              "Falha na Extração de Dados: Não foi possível abrir o arquivo \"/nonexistent/dir/file.txt\": o arquivo ou a "
+              "pasta não existe.");
+    const std::string long_path = "/nonexistent/" + std::string(5000, 'a') + ".txt";
+    const std::string message = error_of(engine, long_path);
+    EXPECT_LT(message.size(), 400u);
+    EXPECT_NE(message.find("/nonexistent/aaaa"), std::string::npos);
+    EXPECT_NE(message.find("…"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,18 @@ bool has_no_rows(const std::string& text) {
 }
 
 const double kInf = std::numeric_limits<double>::infinity();
+
+// The bytes of `text` in UTF-16 with its byte-order mark, little or big endian.
+std::string utf16(std::u16string_view text, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -112,6 +125,11 @@ TEST(TextReader, LineEndsCommentsAndEncodings) {
         "1 2\r\n3 4\r\n",
         "1 2\r3 4",
         "\xEF\xBB\xBF# header\n1 2\n\n   \n# 9 9\n3 4",
+        "\xEF\xBB\xBF# 9 9\n1 2\n3 4\n",
+        utf16(u"# 9 9\r\n1 2\r\n3 4\r\n", false),
+        utf16(u"# 9 9\n1,0;2,0\n3\u20034\n", true),
+        utf16(u"\U0001D465 \U0001D466\n1 2 \U0001D465\n3 4", false),
+        utf16(u"1 2\n\xD800 9 9 9\n3 4\xDC00\n", true),
         "1 2\n\xFF\xFE\n3 4\n",
         "x y\r\n1,0;2,0\r\n3;4\r\n",
     };
@@ -128,13 +146,23 @@ TEST(TextReader, LineEndsCommentsAndEncodings) {
 }
 
 TEST(TextReader, ResultDoesNotDependOnChunking) {
-    const std::string text = "t=0,5 s;\xC3\xA9 1e-3\r\n-.25  7,5e2 x\n# c\n1,5;2\xB0" "C\r3 4 5\n";
-    const auto whole = read_rows(text);
-    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        TextTableParser parser;
-        parser.feed(std::string_view(text).substr(0, cut));
-        parser.feed(std::string_view(text).substr(cut));
-        EXPECT_EQ(rows_of(parser.finish()), whole) << "cut at " << cut;
+    const std::vector<std::string> texts = {
+        "t=0,5 s;\xC3\xA9 1e-3\r\n-.25  7,5e2 x\n# c\n1,5;2\xB0" "C\r3 4 5\n",
+        "\xEF\xBB\xBF# 1 2\n5 6\n",
+        utf16(u"# 1 2\n5,5 \U0001D465 6\n", true),
+        utf16(u"# 1 2\n5,5 \U0001D465 6\n", false),
+    };
+    for (const auto& text : texts) {
+        const auto whole = read_rows(text);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            for (std::size_t cut2 = cut; cut2 <= std::min(text.size(), cut + 3); ++cut2) {
+                TextTableParser parser;
+                parser.feed(std::string_view(text).substr(0, cut));
+                parser.feed(std::string_view(text).substr(cut, cut2 - cut));
+                parser.feed(std::string_view(text).substr(cut2));
+                EXPECT_EQ(rows_of(parser.finish()), whole) << "cuts at " << cut << ", " << cut2;
+            }
+        }
     }
 }
 
@@ -196,4 +224,14 @@ TEST(TextReader, RowsWiderThanAnyTableAreRefused) {
         EXPECT_STREQ(e.what(), "Arquivo com colunas demais: 20000 números por linha (o limite é 16384).");
     }
     EXPECT_EQ(parse_text_table(wide + "\n1 2\n3 4\n").channels.size(), 2u);
+    // A row far past the limit counts to the end for the message, and a later winning width
+    // still reads its own numbers.
+    EXPECT_EQ(rows_of(parse_text_table("7 8\n" + wide + wide + "\n1 2\n" + wide)),
+              (std::vector<std::vector<double>>{{7, 8}, {1, 2}}));
+    try {
+        parse_text_table(wide + wide + "5");
+        ADD_FAILURE();
+    } catch (const velorim::Error& e) {
+        EXPECT_STREQ(e.what(), "Arquivo com colunas demais: 40001 números por linha (o limite é 16384).");
+    }
 }

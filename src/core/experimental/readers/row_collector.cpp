@@ -4,7 +4,6 @@
 
 namespace velorim::experimental {
 
-
 void RowCollector::end_row() {
     if (current_length_ >= 2) {
         if (!runs_.empty() && runs_.back().length == current_length_) {
@@ -13,7 +12,7 @@ void RowCollector::end_row() {
             runs_.push_back({current_length_, 1});
         }
     } else {
-        for (std::size_t i = 0; i < current_length_; ++i) values_.pop_back();
+        drop_stored(current_length_);
     }
     current_length_ = 0;
 }
@@ -42,7 +41,7 @@ std::optional<std::size_t> RowCollector::column_count() const {
 
 std::vector<std::vector<double>> RowCollector::take_columns() {
     const auto k = column_count();
-    if (!k) return {};
+    if (!k || *k > kMaxColumns) return {};
     std::size_t kept_rows = 0;
     for (const auto& run : runs_) {
         if (run.length == *k) kept_rows += run.rows;
@@ -53,6 +52,11 @@ std::vector<std::vector<double>> RowCollector::take_columns() {
     std::size_t run = 0;
     std::size_t row_in_run = 0;
     std::size_t position = 0;
+    // Runs of over-long rows stored nothing and are stepped over.
+    const auto skip_empty_runs = [&] {
+        while (run < runs_.size() && stored(runs_[run].length) == 0) ++run;
+    };
+    skip_empty_runs();
     values_.consume([&](double value) {
         if (runs_[run].length == *k) columns[position].push_back(value);
         if (++position == runs_[run].length) {
@@ -60,6 +64,7 @@ std::vector<std::vector<double>> RowCollector::take_columns() {
             if (++row_in_run == runs_[run].rows) {
                 row_in_run = 0;
                 ++run;
+                skip_empty_runs();
             }
         }
     });

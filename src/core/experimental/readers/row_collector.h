@@ -13,13 +13,23 @@ namespace velorim::experimental {
 
 class RowCollector {
 public:
+    // More channels than a spreadsheet can hold is not a measurement table. A row that passes
+    // this is only counted from then on: its numbers could never be a channel, and keeping them
+    // would let one long line fill the memory.
+    static constexpr std::size_t kMaxColumns = 16384;
+
     void add_value(double value) {
-        values_.push_back(value);
+        if (current_length_ < kMaxColumns) {
+            values_.push_back(value);
+        } else if (current_length_ == kMaxColumns) {
+            drop_stored(kMaxColumns);
+        }
         ++current_length_;
     }
     // Forgets the numbers of the row being read.
     void discard_row() {
-        for (; current_length_ > 0; --current_length_) values_.pop_back();
+        drop_stored(stored(current_length_));
+        current_length_ = 0;
     }
     // Closes the current row; a row of fewer than two numbers is forgotten.
     void end_row();
@@ -27,9 +37,15 @@ public:
     // The row length that occurs most often; the first to occur wins a tie. Empty when no row.
     std::optional<std::size_t> column_count() const;
     // Columns of the rows whose length is the column count, in file order. Consumes the values.
+    // Nothing when that count passes kMaxColumns.
     std::vector<std::vector<double>> take_columns();
 
 private:
+    static std::size_t stored(std::size_t row_length) { return row_length > kMaxColumns ? 0 : row_length; }
+    void drop_stored(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) values_.pop_back();
+    }
+
     struct Run {
         std::size_t length;
         std::size_t rows;

@@ -1,8 +1,11 @@
 #include "core/experimental/readers/text_reader.h"
 
 #include "base/error.h"
+#include "base/excerpt.h"
+#include "base/system_reason.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <cstdio>
@@ -16,9 +19,6 @@ namespace {
 
 constexpr std::size_t kReadChunkBytes = 1 << 20;
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
-// More channels than a spreadsheet can hold is not a measurement table; building millions of
-// one-row channels would cost many times the file's memory.
-constexpr std::size_t kMaxChannels = 16384;
 
 const char* const kNoDataMessage = "Arquivo sem dados (X,Y) extraíveis.";
 
@@ -91,7 +91,7 @@ const char* find_line_end(const char* p, const char* end, bool& ascii) {
 
 // Complete ASCII lines take the fast path; everything else (lines cut by a chunk boundary,
 // non-ASCII bytes, unusual numbers) goes character by character through the same rules.
-void TextTableParser::feed(std::string_view bytes) {
+void TextTableParser::feed_utf8(std::string_view bytes) {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
@@ -486,12 +486,13 @@ void TextTableParser::end_line() {
 }
 
 DataTable TextTableParser::finish() {
+    feed_utf8(decoder_.finish());
     cp_remaining_ = 0;
     end_line();
     if (rows_.empty()) throw Error(kNoDataMessage);
-    if (const auto k = rows_.column_count(); k && *k > kMaxChannels) {
+    if (const auto k = rows_.column_count(); k && *k > RowCollector::kMaxColumns) {
         throw Error("Arquivo com colunas demais: " + std::to_string(*k) + " números por linha (o limite é " +
-                    std::to_string(kMaxChannels) + ").");
+                    std::to_string(RowCollector::kMaxColumns) + ").");
     }
     return make_table(rows_.take_columns());
 }
@@ -504,7 +505,7 @@ DataTable parse_text_table(std::string_view text) {
 
 DataTable read_text_table(const std::string& path) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) throw Error("Não foi possível abrir o arquivo \"" + path + "\".");
+    if (!file) throw Error("Não foi possível abrir o arquivo \"" + excerpt(path) + "\": " + system_reason(errno) + ".");
     TextTableParser parser;
     std::vector<char> buffer(kReadChunkBytes);
     for (;;) {
@@ -512,7 +513,7 @@ DataTable read_text_table(const std::string& path) {
         parser.feed(std::string_view(buffer.data(), got));
         if (got < buffer.size()) break;
     }
-    if (std::ferror(file.get())) throw Error("Erro ao ler o arquivo \"" + path + "\".");
+    if (std::ferror(file.get())) throw Error("Erro ao ler o arquivo \"" + excerpt(path) + "\": " + system_reason(errno) + ".");
     return parser.finish();
 }
 

@@ -4,6 +4,7 @@
 // memory follows the numbers kept, not the file size.
 #include "core/experimental/data_table.h"
 #include "core/experimental/readers/row_collector.h"
+#include "core/experimental/readers/text_decoder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace velorim::experimental {
 // Feeds bytes in any chunking; the result does not depend on where the chunks are cut.
 class TextTableParser {
 public:
-    void feed(std::string_view bytes);
+    void feed(std::string_view bytes) { feed_utf8(decoder_.decode(bytes)); }
     // Ends the input and hands over the table; throws "Arquivo sem dados (X,Y) extraíveis."
     // when no row of at least two numbers was found.
     DataTable finish();
@@ -25,6 +26,7 @@ public:
 private:
     enum class NumberState : std::uint8_t { Seek, Integer, DotPending, Fraction, ExpMark, ExpSign, ExpDigits, Done };
 
+    void feed_utf8(std::string_view bytes);
     bool at_line_start() const;
     // A whole ASCII line read straight from the buffer; false (nothing added) when the line
     // needs the character-by-character path.
@@ -39,6 +41,7 @@ private:
     void append_mantissa(char ch);
     void finish_number();
 
+    TextDecoder decoder_;
     RowCollector rows_;
 
     // UTF-8 validation: bytes of an unfinished sequence, and the range its next byte must fall in.
