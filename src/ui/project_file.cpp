@@ -1,14 +1,14 @@
 #include "ui/project_file.h"
 
+#include "base/atomic_file.h"
 #include "base/error.h"
+#include "base/excerpt.h"
+#include "base/system_reason.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace velorim::ui::project {
 
@@ -80,30 +80,24 @@ std::string project_text(const Json& project) {
 }
 
 void write_atomically(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw Error("Não foi possível gravar o projeto em " + path + ": " + std::strerror(errno));
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw Error("Não foi possível gravar o projeto em " + path + ".");
-        }
+    const std::string failure = "Não foi possível gravar o projeto em \"" + excerpt(path) + "\"";
+    // What the reader would refuse is not written: the old file stays and the user is told.
+    if (text.size() > MAX_PROJECT_BYTES) {
+        throw Error(failure + ": o projeto passa de " + std::to_string(MAX_PROJECT_BYTES >> 20) +
+                    " MB, o máximo que se pode abrir.");
     }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Error("Não foi possível gravar o projeto em " + path + ": " + ec.message());
-    }
+    write_file_atomically(path, text, failure);
 }
+
+namespace {
+
+// Project values are scalars and the extra key holds a few levels of records; a deeper file is
+// not a project, and its depth would exhaust the stack of whatever walks it.
+constexpr int kMaxNesting = 32;
+
+struct TooDeep {};
+
+}  // namespace
 
 Json parse_project(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
@@ -111,7 +105,15 @@ Json parse_project(std::string_view text) {
     }
     Json value;
     try {
-        value = Json::parse(text.begin(), text.end());
+        value = Json::parse(text.begin(), text.end(), [](int depth, Json::parse_event_t event, Json&) {
+            if (depth >= kMaxNesting && (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)) {
+                throw TooDeep{};
+            }
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw Error("O arquivo não é um projeto válido (listas ou objetos aninhados em mais de " +
+                    std::to_string(kMaxNesting) + " níveis).");
     } catch (const Json::parse_error& e) {
         throw Error("O arquivo não é um projeto válido (JSON ilegível perto do byte " + std::to_string(e.byte) +
                     ").");
@@ -125,15 +127,27 @@ Json parse_project(std::string_view text) {
 
 Json read_project(const std::string& path) {
     namespace fs = std::filesystem;
+    const std::string quoted = "\"" + excerpt(path) + "\"";
     std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (ec) throw Error("Não foi possível abrir " + path + ": " + ec.message());
-    if (size > MAX_PROJECT_BYTES) throw Error("O arquivo " + path + " é grande demais para ser um projeto.");
+    const fs::file_status status = fs::status(path, ec);
+    if (ec) throw Error("Não foi possível abrir " + quoted + ": " + system_reason(ec.value()) + ".");
+    if (!fs::is_regular_file(status)) throw Error(quoted + " não é um arquivo comum (é uma pasta, um dispositivo ou um pipe).");
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error("Não foi possível abrir " + path + ".");
-    std::ostringstream content;
-    content << in.rdbuf();
-    return parse_project(content.str());
+    if (!in) throw Error("Não foi possível abrir " + quoted + ": " + system_reason(errno) + ".");
+    // One byte past the size (or the limit) tells a file that is too large, even one that grows
+    // while it is read.
+    const std::uintmax_t size = fs::file_size(path, ec);
+    std::string content(static_cast<std::size_t>(std::min<std::uintmax_t>(ec ? 0 : size, MAX_PROJECT_BYTES)) + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    while (in && content.size() <= MAX_PROJECT_BYTES) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof()) break;
+        content += static_cast<char>(c);
+    }
+    if (in.bad()) throw Error("Erro ao ler " + quoted + ".");
+    if (content.size() > MAX_PROJECT_BYTES) throw Error("O arquivo " + quoted + " é grande demais para ser um projeto.");
+    return parse_project(content);
 }
 
 bool truthy(const Json& value) {

@@ -36,14 +36,15 @@ Json absent_value(const ProjectKey& key);
 
 // The file text of a project object.
 std::string project_text(const Json& project);
-// Writes `text` to a temporary file beside `path` and renames it over `path`, so a failed write
-// never leaves a half-written or emptied project behind. Throws velorim::Error on failure.
+// Replaces the project at `path` atomically (see base/atomic_file.h); a text larger than the
+// reader accepts is refused before anything is written. Throws velorim::Error on failure.
 void write_atomically(const std::string& path, const std::string& text);
 
 // Files larger than this are refused rather than read into memory.
 inline constexpr std::size_t MAX_PROJECT_BYTES = 16u * 1024u * 1024u;
 // Reads and parses a project file; throws velorim::Error with a Portuguese message when the file
-// cannot be read, is too large, is not JSON or holds no JSON object.
+// cannot be read, is not a plain file, is too large, is not JSON, nests too deep or holds no
+// JSON object.
 Json read_project(const std::string& path);
 Json parse_project(std::string_view text);
 

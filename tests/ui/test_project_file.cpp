@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace velorim::ui::project {
 namespace {
@@ -123,6 +124,63 @@ TEST(ProjectFile, TruthAndTextFormsOfValues) {
         const Json v = Json::parse(c.json);
         EXPECT_EQ(truthy(v), c.ticked) << c.json;
         EXPECT_EQ(text_form(v), c.text) << c.json;
+    }
+}
+
+TEST(ProjectFile, NestingBeyondWhatAProjectHoldsIsRefused) {
+    const auto nested = [](int depth) { return "{\"a\": " + std::string(depth, '[') + std::string(depth, ']') + "}"; };
+    // The extra key's records sit a few levels deep and read as before.
+    EXPECT_EQ(parse_project("{\"velorim\": {\"annotations\": {\"arrows\": [{\"x1\": [1]}]}}}").size(), 1u);
+    EXPECT_NO_THROW(parse_project(nested(31)));
+    const std::string refused = "O arquivo não é um projeto válido (listas ou objetos aninhados em mais de 32 níveis).";
+    for (const std::string& text : {nested(32), nested(100000), "{\"a\": " + std::string(100000, '[')}) {
+        try {
+            parse_project(text);
+            ADD_FAILURE() << text.size();
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), refused);
+        }
+    }
+}
+
+TEST(ProjectFile, TheWriterRefusesWhatTheReaderWouldRefuse) {
+    TempDir dir;
+    const fs::path target = dir.path / "p.vlr";
+    write_atomically(target.string(), "{}");
+    Json big = Json::object();
+    big["params_box"] = std::string(MAX_PROJECT_BYTES, 'x');
+    try {
+        write_atomically(target.string(), project_text(big));
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o projeto em \"" + target.string() +
+                                             "\": o projeto passa de 16 MB, o máximo que se pode abrir.");
+    }
+    EXPECT_EQ(slurp(target), "{}");
+    // Just under the limit: written and read back.
+    big["params_box"] = std::string(MAX_PROJECT_BYTES - 100, 'x');
+    write_atomically(target.string(), project_text(big));
+    EXPECT_EQ(read_project(target.string()), big);
+}
+
+TEST(ProjectFile, OpeningSomethingThatIsNotAFileIsRefused) {
+    TempDir dir;
+    const fs::path fifo = dir.path / "pipe.vlr";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string path : {fifo.string(), std::string("/dev/zero"), dir.path.string()}) {
+        try {
+            read_project(path);
+            ADD_FAILURE() << path;
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), "\"" + path + "\" não é um arquivo comum (é uma pasta, um dispositivo ou um pipe).");
+        }
+    }
+    try {
+        read_project((dir.path / "none.vlr").string());
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Não foi possível abrir \"" + (dir.path / "none.vlr").string() +
+                                             "\": o arquivo ou a pasta não existe.");
     }
 }
 
