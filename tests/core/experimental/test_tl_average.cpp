@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <functional>
 #include <numbers>
 #include <random>
 
@@ -33,7 +34,7 @@ std::string message_of(const std::function<void()>& action) {
     return "(sem erro)";
 }
 
-// A chopped record: `periods` repetitions of a sawtooth-free bump, `per_period` samples each.
+// A chopped record: `periods` repetitions of a shape, `per_period` samples each.
 struct Record {
     std::vector<double> x, y;
 };
@@ -49,10 +50,25 @@ Record periodic(double periods, std::size_t per_period, double dt, const std::fu
     return r;
 }
 
+// Samples every dt of a record whose period is not a whole number of samples; `cycle_gain`
+// scales each cycle by its index.
+Record sampled(double periods, double period, double dt, const std::function<double(double)>& shape,
+               const std::function<double(std::size_t)>& cycle_gain = [](std::size_t) { return 1.0; }) {
+    Record r;
+    const auto n = static_cast<std::size_t>(std::floor(periods * period / dt));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) * dt;
+        const double cycles = std::floor(t / period);
+        r.x.push_back(t);
+        r.y.push_back(cycle_gain(static_cast<std::size_t>(cycles)) * shape(t / period - cycles));
+    }
+    return r;
+}
+
 double smooth_bump(double phase) { return 2.0 + std::sin(2.0 * std::numbers::pi * phase); }
 
-// Low for a quarter cycle, then a jump to 4 and a straight fall back towards 1. The jump keeps the
-// autocorrelation peak exactly at the period.
+// Low for a quarter cycle, then a jump to 4 and a straight fall back towards 1. On whole-sample
+// periods the cycle grid lies on the samples, so the mean cycle is known exactly.
 double drop_then_fall(double phase) { return phase < 0.25 ? 1.0 : 4.0 - 3.0 * (phase - 0.25) / 0.75; }
 
 }  // namespace
@@ -100,7 +116,8 @@ TEST(AverageTlFiles, OneFileHasZeroDeviationAndNoFileFails) {
 }
 
 TEST(AverageTlIntra, CountsWholeCyclesAndHonoursTheRequestedCount) {
-    const Record r = periodic(2.5, 40, 0.5, smooth_bump);  // period 20 in x
+    const double period = 20.2;  // 40.4 samples
+    const Record r = sampled(2.5, period, 0.5, smooth_bump);
     struct Case {
         std::optional<long> requested;
         std::size_t used;
@@ -108,28 +125,31 @@ TEST(AverageTlIntra, CountsWholeCyclesAndHonoursTheRequestedCount) {
     for (const Case c : {Case{std::nullopt, 2}, Case{0, 2}, Case{5, 2}, Case{1, 1}}) {
         const CycleAverage avg = average_tl_intra(r.x, r.y, c.requested, true);
         EXPECT_EQ(avg.n_cycles, c.used);
-        EXPECT_DOUBLE_EQ(avg.period, 20.0);
+        EXPECT_NEAR(avg.period / period, 1.0, 5e-3);
         ASSERT_EQ(avg.t.size(), 200u);
         EXPECT_DOUBLE_EQ(avg.t[0], 0.0);
-        EXPECT_DOUBLE_EQ(avg.t[199], 199.0 * 20.0 / 200.0);
+        EXPECT_DOUBLE_EQ(avg.t[199], 199.0 * avg.period / 200.0);
     }
-    // Normalised cycles span [0, 1]; identical cycles deviate by nothing.
+    // Normalised cycles span [0, 1]; cycles of one shape deviate only by their sampling.
     const CycleAverage avg = average_tl_intra(r.x, r.y, std::nullopt, true);
-    EXPECT_NEAR(*std::max_element(avg.mean.begin(), avg.mean.end()), 1.0, 1e-12);
-    EXPECT_NEAR(*std::min_element(avg.mean.begin(), avg.mean.end()), 0.0, 1e-12);
-    EXPECT_NEAR(*std::max_element(avg.std_dev.begin(), avg.std_dev.end()), 0.0, 1e-12);
+    EXPECT_NEAR(*std::max_element(avg.mean.begin(), avg.mean.end()), 1.0, 2e-3);
+    EXPECT_NEAR(*std::min_element(avg.mean.begin(), avg.mean.end()), 0.0, 2e-3);
+    EXPECT_LT(*std::max_element(avg.std_dev.begin(), avg.std_dev.end()), 5e-3);
     const CycleAverage raw = average_tl_intra(r.x, r.y, std::nullopt, false);
-    EXPECT_NEAR(raw.mean[50], 3.0, 1e-12);  // a quarter period in: the top of the bump
+    EXPECT_NEAR(raw.mean[50], 3.0, 5e-3);  // the top of the bump, less what a chord cuts off (0.003)
 }
 
 TEST(AverageTlIntra, SampleDeviationOverCyclesAndZerosForOne) {
-    Record r = periodic(3.2, 40, 1.0, drop_then_fall);
-    for (std::size_t i = 40; i < 80; ++i) r.y[i] *= 2.0;  // the second cycle twice as strong
+    // The second cycle swings 1.2 times as far: values 2 + s, 2 + 1.2s, 2 + s deviate by 0.2|s|/√3.
+    const double period = 40.37;
+    auto swing = [](double phase) { return std::sin(2.0 * std::numbers::pi * phase); };
+    Record r = sampled(3.2, period, 1.0, swing, [](std::size_t k) { return k == 1 ? 1.2 : 1.0; });
+    for (auto& v : r.y) v += 2.0;
     const CycleAverage avg = average_tl_intra(r.x, r.y, std::nullopt, false);
     ASSERT_EQ(avg.n_cycles, 3u);
-    ASSERT_DOUBLE_EQ(avg.period, 40.0);
-    // Values v, 2v, v: mean 4v/3 and sample deviation v/√3.
-    for (std::size_t j = 0; j < 200; j += 37) EXPECT_NEAR(avg.std_dev[j], avg.mean[j] * std::sqrt(3.0) / 4.0, 1e-9) << j;
+    ASSERT_NEAR(avg.period / period, 1.0, 5e-3);
+    for (std::size_t j = 0; j < 200; j += 37)
+        EXPECT_NEAR(avg.std_dev[j], 0.2 * std::abs(swing(avg.t[j] / period)) / std::sqrt(3.0), 5e-3) << j;
     const CycleAverage one = average_tl_intra(r.x, r.y, 1, false);
     EXPECT_EQ(one.n_cycles, 1u);
     EXPECT_EQ(one.std_dev, std::vector<double>(200, 0.0));
@@ -145,9 +165,19 @@ TEST(AverageTlIntra, FailureMessages) {
         "Não foi possível detectar períodos no sinal.\nVerifique se o sinal possui ciclos repetitivos.";
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Record r = periodic(3.0, 40, 0.25, smooth_bump);
-    // A logger whose clock ticks once per cycle: every window holds samples of a single time.
+    // A logger whose clock ticks once per cycle, and a periodic record on a logarithmic time axis:
+    // a period read as a sample lag means nothing on either.
     Record coarse = periodic(4.0, 6, 1.0, smooth_bump);
     for (std::size_t i = 0; i < coarse.x.size(); ++i) coarse.x[i] = std::floor(static_cast<double>(i) / 6.0);
+    Record logarithmic = periodic(50.0, 40, 1.0, smooth_bump);
+    for (std::size_t i = 0; i < logarithmic.x.size(); ++i) logarithmic.x[i] = 1e-6 * std::pow(1e9, static_cast<double>(i) / 2000.0);
+    // A hundred rows a microsecond apart and a last one a kilosecond later.
+    Record gap = periodic(10.0, 10, 1e-6, smooth_bump);
+    gap.x.back() = 1e3;
+    // Periods shorter than four samples leave no window that can be resampled.
+    const Record fast = periodic(60.0, 3, 1.0, smooth_bump);
+    const std::string uneven =
+        "O tempo do sinal não é amostrado a intervalos regulares.\nA média de ciclos requer um passo de tempo constante.";
     const std::vector<double> one = {1.0};
     const std::vector<double> flat_x(r.x.size(), 2.0);
 
@@ -163,7 +193,10 @@ TEST(AverageTlIntra, FailureMessages) {
         {r.x, std::vector<double>(r.x.size(), nan), std::nullopt, no_period},
         {flat_x, r.y, std::nullopt, no_period},
         {r.x, r.y, -1, "Período detectado (10) maior que o sinal total."},
-        {coarse.x, coarse.y, std::nullopt, "Nenhum ciclo completo encontrado no sinal."},
+        {coarse.x, coarse.y, std::nullopt, uneven},
+        {logarithmic.x, logarithmic.y, std::nullopt, uneven},
+        {gap.x, gap.y, std::nullopt, uneven},
+        {fast.x, fast.y, std::nullopt, "Nenhum ciclo completo encontrado no sinal."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(message_of([&] { average_tl_intra(c.x, c.y, c.n, true); }), c.message) << c.message;

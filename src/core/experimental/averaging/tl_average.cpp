@@ -1,9 +1,8 @@
 #include "core/experimental/averaging/tl_average.h"
 
-#include "numerics/autocorrelation.h"
 #include "base/error.h"
-#include "numerics/find_peaks.h"
 #include "numerics/linear_extrapolation.h"
+#include "numerics/period_estimate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,9 +15,15 @@ namespace {
 
 constexpr std::size_t kCycleGridPoints = 200;
 constexpr std::size_t kMinCycleSamples = 4;
-constexpr std::size_t kMinPeriodLag = 5;
-constexpr std::size_t kMinPeriodLagDivisor = 20;  // the shortest lag searched is N/20 samples
+// A sample may lie this many steps off the even grid (timestamps rounded on export).
+constexpr double kSamplingTolerance = 0.5;
 constexpr std::size_t kDecayFallbackEnd = 100;    // half the cycle grid
+// The mean cycle has left its top once this many samples in a row lie more than this many
+// standard errors below its maximum, and more than this share of its swing.
+constexpr double kPlateauBand = 5.0;
+constexpr std::size_t kSamplesBelowTop = 3;
+constexpr double kTopShareOfSwing = 0.005;
+constexpr std::size_t kPlateauSamples = 8;  // a top this long is flat rather than a sharp peak
 constexpr std::size_t kDecayMinEnd = 3;
 constexpr double kTinyFirstValue = 1e-30;
 
@@ -26,6 +31,9 @@ constexpr const char* kNoValidFile = "Nenhum arquivo TL válido foi carregado.";
 constexpr const char* kNoPeriod =
     "Não foi possível detectar períodos no sinal.\nVerifique se o sinal possui ciclos repetitivos.";
 constexpr const char* kNoCompleteCycle = "Nenhum ciclo completo encontrado no sinal.";
+constexpr const char* kUnevenSampling =
+    "O tempo do sinal não é amostrado a intervalos regulares.\n"
+    "A média de ciclos requer um passo de tempo constante.";
 
 void require_same_length(std::span<const double> x, std::span<const double> y) {
     if (x.size() != y.size()) throw Error("x e y têm comprimentos diferentes.");
@@ -83,26 +91,80 @@ std::size_t first_extreme(const std::vector<double>& v, Better better) {
     return best;
 }
 
+double median(std::vector<double> v) {
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), middle, v.end());
+    if (v.size() % 2 == 1) return *middle;
+    return 0.5 * (*middle + *std::max_element(v.begin(), middle));
+}
+
+// Where the mean cycle starts to fall. On a flat, noisy top the maximum itself lands anywhere
+// along it: the start is then the last sample within the noise of the top before the mean stays
+// below it. A sharp top is instead followed back up from where the mean has clearly fallen, while
+// it keeps rising, since the first steps of a fall may be smaller than the noise.
+std::size_t decay_start(const CycleAverage& cycles) {
+    const std::vector<double>& mean = cycles.mean;
+    const std::size_t n = mean.size();
+    const std::size_t i_max = first_extreme(mean, [](double a, double b) { return a > b; });
+    const double top = mean[i_max];
+    if (std::isnan(top)) return i_max;
+    const double bottom = *std::min_element(mean.begin(), mean.end());
+    const double resolution = kTopShareOfSwing * (top - bottom);
+    // Standard errors of the mean: typical, and of one sample (those read beyond a window's
+    // samples are noisier).
+    const double cycle_root = cycles.n_cycles < 2 ? 0.0 : 1.0 / std::sqrt(static_cast<double>(cycles.n_cycles));
+    const double typical_error = median(cycles.std_dev) * cycle_root;
+    auto on_top = [&](std::size_t i) {
+        const double error = std::max(typical_error, cycles.std_dev[i] * cycle_root);
+        return mean[i] >= top - std::max(kPlateauBand * error, resolution);
+    };
+    auto before = [&](std::size_t i) { return (i + n - 1) % n; };
+
+    std::size_t fallen = i_max, below = 0;
+    for (std::size_t k = 1; k < n && below < kSamplesBelowTop; ++k) {
+        const std::size_t i = (i_max + k) % n;
+        if (on_top(i)) {
+            below = 0;
+        } else if (below++ == 0) {
+            fallen = i;
+        }
+    }
+    if (below < kSamplesBelowTop) return i_max;
+    const std::size_t last_on_top = before(fallen);
+    std::size_t plateau = 0;
+    for (std::size_t i = last_on_top; on_top(i) && plateau < kPlateauSamples; i = before(i)) ++plateau;
+    if (plateau >= kPlateauSamples) return last_on_top;
+
+    std::size_t i = fallen;
+    while (i != i_max && mean[before(i)] > mean[i]) i = before(i);
+    return i;
+}
+
 std::string period_too_long_message(double period) {
     char text[64];
     std::snprintf(text, sizeof text, "%.4g", period);
     return std::string("Período detectado (") + text + ") maior que o sinal total.";
 }
 
-// Lag of the first non-negative local maximum of the autocorrelation beyond the shortest lag.
-std::size_t detect_period_lag(std::span<const double> y) {
-    const std::size_t n = y.size();
-    const double mean = n == 0 ? 0.0 : std::accumulate(y.begin(), y.end(), 0.0) / static_cast<double>(n);
-    std::vector<double> u(y.begin(), y.end());
-    for (auto& v : u) v -= mean;
-    const std::vector<double> r = numerics::autocorrelation(u);
-    const std::size_t min_lag = std::max(kMinPeriodLag, n / kMinPeriodLagDivisor);
-    if (min_lag >= r.size()) throw Error(kNoPeriod);
-    numerics::PeakCriteria criteria;
-    criteria.min_height = 0.0;
-    const auto peaks = numerics::find_peaks(std::span<const double>(r).subspan(min_lag), criteria);
-    if (peaks.empty()) throw Error(kNoPeriod);
-    return min_lag + peaks.front();
+// Each sample within a fraction of a step of the even grid from x_0 to x_last.
+bool evenly_sampled(std::span<const double> x, double step) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double grid = x[0] + static_cast<double>(i) * step;
+        if (!(std::abs(x[i] - grid) <= kSamplingTolerance * step)) return false;
+    }
+    return true;
+}
+
+// The period in the unit of x, from the sample lag at which the record best repeats itself.
+double detect_period(std::span<const double> x, std::span<const double> y) {
+    if (x.size() < 2) throw Error(kNoPeriod);
+    const double step = (x.back() - x.front()) / static_cast<double>(x.size() - 1);
+    // A record without a positive time step has no usable period.
+    if (!(step > 0.0) || !std::isfinite(step)) throw Error(kNoPeriod);
+    if (!evenly_sampled(x, step)) throw Error(kUnevenSampling);
+    const std::optional<double> lag = numerics::fundamental_period(y);
+    if (!lag) throw Error(kNoPeriod);
+    return *lag * step;
 }
 
 // Every cycle resampled at the grid, with the one-cycle record's reading of its window.
@@ -111,13 +173,29 @@ std::vector<std::vector<double>> resample_cycles(std::span<const double> x, std:
                                                  const std::vector<double>& grid) {
     std::vector<std::vector<double>> kept;
     std::vector<double> times, values;
-    for (std::size_t k = 0; k < cycles; ++k) {
+    // Windows are visited through the samples they hold, so empty ones cost nothing.
+    std::size_t i = 0;
+    while (i < x.size()) {
+        const double index = std::max(0.0, std::floor((x[i] - x[0]) / period));
+        if (!(index < static_cast<double>(cycles))) break;
+        auto k = static_cast<std::size_t>(index);
+        // The division may round across a window edge.
+        if (x[i] >= x[0] + static_cast<double>(k + 1) * period) {
+            ++k;
+        } else if (k > 0 && x[i] < x[0] + static_cast<double>(k) * period) {
+            --k;
+        }
+        if (k >= cycles) break;
         const double start = x[0] + static_cast<double>(k) * period;
         const double end = x[0] + static_cast<double>(k + 1) * period;
+        if (!(x[i] < end)) {
+            ++i;
+            continue;
+        }
         times.clear();
         values.clear();
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (x[i] >= start && x[i] < end) {
+        for (; i < x.size() && x[i] < end; ++i)
+            if (x[i] >= start) {
                 times.push_back(x[i] - start);
                 values.push_back(y[i]);
             }
@@ -172,10 +250,7 @@ FileAverage average_tl_files(std::span<const std::string> file_list, const Chann
 CycleAverage average_tl_intra(std::span<const double> x, std::span<const double> y, std::optional<long> n_cycles,
                               bool normalize) {
     require_same_length(x, y);
-    const std::size_t lag = detect_period_lag(y);
-    const double period = x[lag] - x[0];
-    // A record without a positive time step has no usable period.
-    if (!(period > 0.0) || !std::isfinite(period)) throw Error(kNoPeriod);
+    const double period = detect_period(x, y);
 
     const double whole = std::floor((x.back() - x[0]) / period);
     long cycles = whole >= 1e9 ? 1000000000L : static_cast<long>(std::max(whole, -1.0));
@@ -201,11 +276,11 @@ DecayAverage average_tl_decay(std::span<const double> x, std::span<const double>
     const CycleAverage cycles = average_tl_intra(x, y, n_cycles, false);
     const std::size_t n = cycles.mean.size();
 
-    const std::size_t i_max = first_extreme(cycles.mean, [](double a, double b) { return a > b; });
+    const std::size_t start = decay_start(cycles);
     std::vector<double> mean(n), deviation(n);
     for (std::size_t i = 0; i < n; ++i) {
-        mean[i] = cycles.mean[(i + i_max) % n];
-        deviation[i] = cycles.std_dev[(i + i_max) % n];
+        mean[i] = cycles.mean[(i + start) % n];
+        deviation[i] = cycles.std_dev[(i + start) % n];
     }
     std::size_t i_min = first_extreme(mean, [](double a, double b) { return a < b; });
     if (i_min < kDecayMinEnd) i_min = kDecayFallbackEnd;
