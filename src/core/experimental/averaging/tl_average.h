@@ -40,10 +40,13 @@ using ChannelLoader = std::function<std::vector<std::vector<double>>(const std::
 FileAverage average_tl_files(std::span<const std::string> file_list, const ChannelLoader& load,
                              std::size_t col_x_idx = 0, std::size_t col_y_idx = 1);
 
-// x ascending and evenly sampled. n_cycles absent or 0 uses every whole cycle of the record.
+// x ascending and evenly sampled (a record whose samples stray more than half a step from an even
+// grid is refused). The period is the first at which the record repeats itself, to a fraction of
+// a sample. n_cycles absent or 0 uses every whole cycle of the record.
 CycleAverage average_tl_intra(std::span<const double> x, std::span<const double> y,
                               std::optional<long> n_cycles = std::nullopt, bool normalize = true);
 
+// The decay starts where the mean cycle begins to fall from its top and ends at its first minimum.
 DecayAverage average_tl_decay(std::span<const double> x, std::span<const double> y,
                               std::optional<long> n_cycles = std::nullopt);
 
