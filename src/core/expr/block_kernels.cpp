@@ -1,20 +1,50 @@
 #include "core/expr/block_kernels.h"
 
-#include "core/expr/scalar_ops.h"
+#include "core/vector_math/elementwise.h"
 
-#include <complex>
+#include <cmath>
+#include <optional>
 
 namespace velorim::expr {
 
 namespace {
 
-enum class KernelSet { wide_vector, vector, scalar };
+using vector_math::Function;
 
-KernelSet kernel_set() {
-    static const KernelSet chosen = detail::wide_vector_kernels_available() ? KernelSet::wide_vector
-                                    : detail::vector_kernels_available()    ? KernelSet::vector
-                                                                            : KernelSet::scalar;
-    return chosen;
+std::optional<Function> elementary(Opcode op) {
+    switch (op) {
+        case Opcode::Sin: return Function::sin;
+        case Opcode::Cos: return Function::cos;
+        case Opcode::Tan: return Function::tan;
+        case Opcode::Arcsin: return Function::asin;
+        case Opcode::Arccos: return Function::acos;
+        case Opcode::Arctan: return Function::atan;
+        case Opcode::Sinh: return Function::sinh;
+        case Opcode::Cosh: return Function::cosh;
+        case Opcode::Tanh: return Function::tanh;
+        case Opcode::Exp: return Function::exp;
+        case Opcode::Log: return Function::log;
+        case Opcode::Log10: return Function::log10;
+        default: return std::nullopt;
+    }
+}
+
+template <class F>
+void map_unary(const double* a, double* out, std::size_t n, F f) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = f(a[i]);
+}
+
+template <class F>
+void map_binary(const double* a, double a_scalar, const double* b, double b_scalar, double* out, std::size_t n, F f) {
+    if (a && b) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = f(a[i], b[i]);
+    } else if (a) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = f(a[i], b_scalar);
+    } else if (b) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = f(a_scalar, b[i]);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) out[i] = f(a_scalar, b_scalar);
+    }
 }
 
 }  // namespace
@@ -24,39 +54,28 @@ bool has_block_kernel(Opcode op) {
 }
 
 void block_unary(Opcode op, const double* a, double* out, std::size_t n) {
-    switch (kernel_set()) {
-        case KernelSet::wide_vector: return detail::wide_vector_unary(op, a, out, n);
-        case KernelSet::vector: return detail::vector_unary(op, a, out, n);
-        case KernelSet::scalar: return detail::scalar_unary(op, a, out, n);
+    if (const auto f = elementary(op)) return vector_math::apply(*f, a, out, n);
+    switch (op) {
+        case Opcode::Negate: return map_unary(a, out, n, [](double v) { return -v; });
+        case Opcode::Square: return map_unary(a, out, n, [](double v) { return v * v; });
+        case Opcode::Cube: return map_unary(a, out, n, [](double v) { return v * v * v; });
+        case Opcode::Reciprocal: return map_unary(a, out, n, [](double v) { return 1.0 / v; });
+        case Opcode::Abs: return map_unary(a, out, n, [](double v) { return std::fabs(v); });
+        case Opcode::Sqrt: return map_unary(a, out, n, [](double v) { return std::sqrt(v); });
+        default: return;
     }
 }
 
 void block_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,
                   std::size_t n) {
-    switch (kernel_set()) {
-        case KernelSet::wide_vector: return detail::wide_vector_binary(op, a, a_scalar, b, b_scalar, out, n);
-        case KernelSet::vector: return detail::vector_binary(op, a, a_scalar, b, b_scalar, out, n);
-        case KernelSet::scalar: return detail::scalar_binary(op, a, a_scalar, b, b_scalar, out, n);
+    switch (op) {
+        case Opcode::Add: return map_binary(a, a_scalar, b, b_scalar, out, n, [](double x, double y) { return x + y; });
+        case Opcode::Subtract: return map_binary(a, a_scalar, b, b_scalar, out, n, [](double x, double y) { return x - y; });
+        case Opcode::Multiply: return map_binary(a, a_scalar, b, b_scalar, out, n, [](double x, double y) { return x * y; });
+        case Opcode::Divide: return map_binary(a, a_scalar, b, b_scalar, out, n, [](double x, double y) { return x / y; });
+        case Opcode::Power: return vector_math::power(a, a_scalar, b, b_scalar, out, n);
+        default: return;
     }
 }
-
-namespace detail {
-
-void scalar_unary(Opcode op, const double* a, double* out, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::complex<double> arg(a[i], 0.0);
-        out[i] = apply_scalar(op, false, &arg).real();
-    }
-}
-
-void scalar_binary(Opcode op, const double* a, double a_scalar, const double* b, double b_scalar, double* out,
-                   std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::complex<double> args[2] = {a ? a[i] : a_scalar, b ? b[i] : b_scalar};
-        out[i] = apply_scalar(op, false, args).real();
-    }
-}
-
-}  // namespace detail
 
 }  // namespace velorim::expr
