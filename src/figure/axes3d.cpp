@@ -1,5 +1,6 @@
 #include "figure/axes3d.h"
 
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -27,6 +28,8 @@ constexpr double kAxisLabelPadPt = 6.0;
 constexpr int kMaxTickBins = 9;
 // A drag across the whole box turns the view by this many degrees.
 constexpr double kDragDegrees = 180.0;
+// A floor point found under the pointer must project back this close to it.
+constexpr double kFloorHitTolerancePx = 0.5;
 constexpr double kDefaultElev = 30.0;
 constexpr double kDefaultAzim = -60.0;
 
@@ -142,6 +145,29 @@ std::optional<QPointF> Axes3D::project_to_axes_fraction(double x, double y, doub
 }
 
 QPointF Axes3D::project(double x, double y) const { return project3d(x, y, zlo_); }
+
+std::optional<QPointF> Axes3D::floor_point_at(QPointF device_px) const {
+    if (!laid_out_) return std::nullopt;
+    const auto x = xview(), y = yview();
+    if (!(x.hi > x.lo) || !(y.hi > y.lo)) return std::nullopt;
+    // A plane seen through a camera maps to the screen by a projective transform: the one that
+    // takes the unit square to the floor's four projected corners.
+    const QPolygonF unit{QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1)};
+    const QPolygonF seen{project3d(x.lo, y.lo, zlo_), project3d(x.hi, y.lo, zlo_), project3d(x.hi, y.hi, zlo_),
+                         project3d(x.lo, y.hi, zlo_)};
+    QTransform to_screen;
+    if (!QTransform::quadToQuad(unit, seen, to_screen)) return std::nullopt;
+    bool invertible = false;
+    const QTransform to_floor = to_screen.inverted(&invertible);
+    if (!invertible) return std::nullopt;
+    const QPointF u = to_floor.map(device_px);
+    const QPointF floor(x.lo + u.x() * (x.hi - x.lo), y.lo + u.y() * (y.hi - y.lo));
+    if (!std::isfinite(floor.x()) || !std::isfinite(floor.y())) return std::nullopt;
+    // Above the horizon the transform answers with a point behind the eye.
+    const QPointF back = project3d(floor.x(), floor.y(), zlo_);
+    if (!(std::hypot(back.x() - device_px.x(), back.y() - device_px.y()) <= kFloorHitTolerancePx)) return std::nullopt;
+    return floor;
+}
 
 void Axes3D::set_zlabel(const std::string& text, double size_pt) {
     axis_style_[2].label = text;

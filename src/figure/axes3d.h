@@ -77,6 +77,9 @@ public:
     // view, or nothing when the axes has not been laid out yet.
     std::optional<QPointF> project_to_axes_fraction(double x, double y, double z) const;
     QPointF project(double x, double y) const override;
+    // The point (x, y) of the floor (z at its lower limit) that the view of the last draw shows
+    // at a device point; nothing when the floor is seen edge-on or the pointer looks past it.
+    std::optional<QPointF> floor_point_at(QPointF device_px) const;
 
     // --- decorations ---
     Axis3DStyle& axis_style(int axis) { return axis_style_[axis]; }

@@ -2,6 +2,7 @@
 
 #include "figure/legend.h"
 #include "base/error.h"
+#include "ui/legend_editor.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui_shortcuts.h"
 #include "ui/sidebar_ui.h"
@@ -102,10 +103,18 @@ PlotUI::PlotUI(MainMenu* parent, const QString& mode_)
     dialogs = WorkspaceDialogs::native(this);
     build_canvas();
     connect_controls();
+    text_manager = std::make_unique<TextBoxManager>(*canvas, *figure);
+    arrow_manager = std::make_unique<ArrowManager>(*canvas, *figure);
+    curve_drag = std::make_unique<CurveDragManager>(*canvas);
+    connect(this, &PlotUI::legend_picked, this, [this](figure::Axes* ax) { open_legend_editor(*ax); });
 }
 
 PlotUI::~PlotUI() {
-    // The canvas refers to the figure: destroy the widgets first.
+    // The managers listen to the canvas and the canvas refers to the figure: managers first,
+    // then the widgets.
+    curve_drag.reset();
+    arrow_manager.reset();
+    text_manager.reset();
     delete toolbar;
     delete canvas;
 }
@@ -218,18 +227,33 @@ void PlotUI::_toggle_or_mosaic() {
 void PlotUI::_add_textbox() {
     if (figure->axes().empty()) {
         dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
+        return;
     }
+    text_manager->add_box(figure->axes().back().get());
 }
 
 void PlotUI::_start_arrow() {
     if (figure->axes().empty()) {
         dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
+        return;
     }
+    arrow_manager->start_drawing();
 }
 
 void PlotUI::_clear_canvas() {
     figure->clear();
+    forget_annotations();
     refresh_canvas();
+}
+
+void PlotUI::render_annotations(figure::Axes& ax) {
+    text_manager->render_all(&ax);
+    arrow_manager->render_all(&ax);
+}
+
+void PlotUI::forget_annotations() {
+    text_manager->boxes.clear();
+    arrow_manager->arrows.clear();
 }
 
 figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
@@ -248,6 +272,12 @@ figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
     if (!owner && !figure->axes().empty()) owner = figure->axes().front().get();
     if (owner) emit legend_picked(owner);
     return owner;
+}
+
+void PlotUI::open_legend_editor(figure::Axes& ax) {
+    if (legend_editor) legend_editor->close();
+    legend_editor = new LegendEditor(ax, *canvas, window());
+    legend_editor->open_modal();
 }
 
 }  // namespace velorim::ui

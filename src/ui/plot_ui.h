@@ -12,7 +12,10 @@
 #include "figure/widgets/navigation_toolbar.h"
 #include "plot/plot_engine.h"
 #include "ui/panel_tables.h"
+#include "ui/arrow_manager.h"
+#include "ui/curve_drag_manager.h"
 #include "ui/project_extras.h"
+#include "ui/text_manager.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -29,6 +32,7 @@
 
 namespace velorim::ui {
 
+class LegendEditor;
 class MainMenu;
 class SidebarUI;
 class WorkspaceShortcuts;
@@ -89,6 +93,10 @@ public:
     figure::FigureCanvas* canvas = nullptr;
     figure::NavigationToolbar* toolbar = nullptr;
 
+    std::unique_ptr<TextBoxManager> text_manager;
+    std::unique_ptr<ArrowManager> arrow_manager;
+    std::unique_ptr<CurveDragManager> curve_drag;
+
     WorkspaceDialogs dialogs;
 
     // The panel of the same environment (null once the main window dropped it).
@@ -101,8 +109,16 @@ public:
     void _add_textbox();
     void _start_arrow();
     void _clear_canvas();
+    // Draws the text boxes and arrows again on `ax` (the main axes of a new drawing); every
+    // drawing routine calls it after labels and style.
+    void render_annotations(figure::Axes& ax);
+    // Drops every text box and arrow (a figure that starts without annotations).
+    void forget_annotations();
     // The axes whose legend the event picked, when the click opens the legend editor.
     figure::Axes* _on_legend_pick(const figure::CanvasEvent& event);
+    void open_legend_editor(figure::Axes& ax);
+    // The legend editor while it is open.
+    QPointer<LegendEditor> legend_editor;
 
     // Theoretical drawing: a failure leaves the figure as it was.
     void draw_theoretical();

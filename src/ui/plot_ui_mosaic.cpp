@@ -270,6 +270,7 @@ void PlotUI::draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int c
     }
     const BusyCursor busy;
     plot::draw_mosaic_figure(*figure, plot_engine, mosaic);
+    forget_annotations();
     refresh_canvas();
 }
 

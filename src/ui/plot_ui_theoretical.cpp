@@ -40,6 +40,7 @@ void draw_theoretical_on(figure::Figure& fig, const plot::PlotEngine& engine, co
 
 void PlotUI::draw_theoretical() {
     draw_theoretical_on(*figure, plot_engine, read_theoretical_figure(sidebar(), plot_engine.parser));
+    if (!figure->axes().empty()) render_annotations(*figure->axes().front());
 }
 
 void PlotUI::show_theoretical_integral() {

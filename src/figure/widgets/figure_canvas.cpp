@@ -68,8 +68,20 @@ void FigureCanvas::render_cache() {
     cache_.setDotsPerMeterY(dpm);
     cache_.fill(figure_.facecolor());
     {
+        // The background of an animation leaves out what moves.
+        std::vector<Artist*> hidden;
+        if (animating_) {
+            for (const auto& weak : moving_) {
+                const auto a = weak.lock();
+                if (a && a->visible()) {
+                    a->set_visible(false);
+                    hidden.push_back(a.get());
+                }
+            }
+        }
         QPainter painter(&cache_);
         figure_.render(painter, px.width(), px.height(), dpi * dpr);
+        for (Artist* a : hidden) a->set_visible(true);
     }
     if (dpr != 1.0) {
         // Hit tests work in widget pixels: lay out once more at the logical size.
@@ -81,9 +93,27 @@ void FigureCanvas::render_cache() {
     emit drawn();
 }
 
+void FigureCanvas::render_frame() {
+    frame_ = cache_;
+    QPainter painter(&frame_);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The painter works in widget pixels (the image carries the device pixel ratio), like the
+    // layout the artists kept from the last full draw.
+    RenderContext ctx(&painter, &frame_, figure_.dpi(), width(), height());
+    for (const auto& weak : moving_) {
+        const auto a = weak.lock();
+        if (!a || a->axes() == nullptr || !a->visible()) continue;
+        painter.save();
+        a->draw(ctx);
+        painter.restore();
+    }
+    ++frames_;
+}
+
 void FigureCanvas::draw() {
     sync_figure_size();
     render_cache();
+    if (animating_) render_frame();
     update();
 }
 
@@ -93,8 +123,32 @@ void FigureCanvas::draw_idle() {
     idle_pending_ = true;
     QTimer::singleShot(0, this, [this] {
         idle_pending_ = false;
-        if (dirty_) draw();
+        if (!dirty_) return;
+        if (animating_ && !cache_.isNull()) {
+            dirty_ = false;
+            render_frame();
+            update();
+            return;
+        }
+        draw();
     });
+}
+
+void FigureCanvas::start_animation(std::vector<std::weak_ptr<Artist>> moving) {
+    moving_ = std::move(moving);
+    animating_ = true;
+    sync_figure_size();
+    render_cache();
+    render_frame();
+    update();
+}
+
+void FigureCanvas::stop_animation() {
+    if (!animating_) return;
+    animating_ = false;
+    moving_.clear();
+    frame_ = QImage();
+    draw_idle();
 }
 
 void FigureCanvas::set_rubberband(const QRectF& rect) {
@@ -103,12 +157,22 @@ void FigureCanvas::set_rubberband(const QRectF& rect) {
 }
 
 void FigureCanvas::paintEvent(QPaintEvent*) {
-    if (dirty_ || cache_.isNull()) {
+    const QSize logical = cache_.isNull() ? QSize() : (QSizeF(cache_.size()) / cache_.devicePixelRatio()).toSize();
+    if (cache_.isNull() || logical != size()) {
         sync_figure_size();
         render_cache();
+        if (animating_) render_frame();
+    } else if (dirty_) {
+        if (animating_) {
+            dirty_ = false;
+            render_frame();
+        } else {
+            sync_figure_size();
+            render_cache();
+        }
     }
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), cache_);
+    p.drawImage(QPointF(0, 0), rendered());
     if (!rubberband_.isNull()) {
         QPen pen(Qt::black, 1.0, Qt::DashLine);
         p.setPen(pen);

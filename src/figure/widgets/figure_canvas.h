@@ -2,12 +2,16 @@
 // The widget that shows a Figure, follows the window's size and turns Qt input into canvas
 // events for subscribers (connect/disconnect by id). Pixel positions are widget pixels with the
 // origin at the top-left corner; data coordinates belong to the axes under the pointer.
+// While something is dragged the canvas animates: the figure without the moving artists is kept
+// as a background image and each frame paints only the moving artists over a copy of it.
 #include <QImage>
 #include <QWidget>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "figure/figure.h"
 
@@ -50,17 +54,26 @@ public:
     int connect_event(CanvasEventType type, Handler handler);
     void disconnect_event(int id);
 
-    // Redraws now.
+    // Redraws now (while animating: the background, then a frame).
     void draw();
-    // Asks for one redraw at the next idle moment; many calls before it make one redraw.
+    // Asks for one redraw at the next idle moment; many calls before it make one redraw. While
+    // animating, the redraw is one frame over the kept background.
     void draw_idle();
     int redraw_count() const { return redraws_; }
+
+    // Starts animating `moving` (artists that vanish before the end are skipped); a new call
+    // replaces the set. The next frame shows them at their current place.
+    void start_animation(std::vector<std::weak_ptr<Artist>> moving);
+    // Ends the animation with a full redraw at the next idle moment.
+    void stop_animation();
+    bool animating() const { return animating_; }
+    int frame_count() const { return frames_; }
     void set_cursor_shape(Qt::CursorShape shape) { setCursor(shape); }
     void restore_cursor() { unsetCursor(); }
     // A dashed rectangle over the figure (zoom feedback); an empty rect hides it.
     void set_rubberband(const QRectF& rect);
     // The image last shown (device pixels of the widget).
-    const QImage& rendered() const { return cache_; }
+    const QImage& rendered() const { return animating_ ? frame_ : cache_; }
     QSize sizeHint() const override { return {1000, 700}; }
 
 signals:
@@ -81,6 +94,7 @@ private:
     void emit_event(const CanvasEvent& e);
     void press(QMouseEvent* event, bool dblclick);
     void render_cache();
+    void render_frame();
     void sync_figure_size();
 
     Figure& figure_;
@@ -89,6 +103,10 @@ private:
     bool idle_pending_ = false;
     int redraws_ = 0;
     int next_id_ = 1;
+    bool animating_ = false;
+    int frames_ = 0;
+    std::vector<std::weak_ptr<Artist>> moving_;
+    QImage frame_;
     std::map<int, std::pair<CanvasEventType, Handler>> handlers_;
     QRectF rubberband_;
 };
