@@ -47,6 +47,7 @@ using Mat = Eigen::MatrixXd;
 struct LmContext {
     const LeastSquaresProblem* problem = nullptr;
     LmJacobian jacobian_kind = LmJacobian::forward_difference;
+    double step_floor = 0.0;
     int n = 0;
     int m = 0;
     int budget = 0;
@@ -268,10 +269,11 @@ bool evaluate(LmContext& ctx, const double* x, Vec& out) {
 bool forward_jacobian(LmContext& ctx, const double* x) {
     ctx.shifted = Eigen::Map<const Vec>(x, ctx.n);
     for (int j = 0; j < ctx.n; ++j) {
-        double h = kForwardStep * std::abs(x[j]);
+        double h = kForwardStep * std::max(std::abs(x[j]), ctx.step_floor);
         if (h == 0.0) h = kForwardStep;
         ctx.shifted[j] = x[j] + h;
         if (!evaluate(ctx, ctx.shifted.data(), ctx.plus)) return false;
+        if (ctx.step_floor > 0.0) h = ctx.shifted[j] - x[j];
         ctx.shifted[j] = x[j];
         if (!all_finite(ctx.plus.data(), ctx.m)) {
             ctx.non_finite = true;
@@ -285,7 +287,7 @@ bool forward_jacobian(LmContext& ctx, const double* x) {
 bool central_jacobian(LmContext& ctx, const double* x) {
     ctx.shifted = Eigen::Map<const Vec>(x, ctx.n);
     for (int j = 0; j < ctx.n; ++j) {
-        const double h = kCentralStep * (x[j] != 0.0 ? std::abs(x[j]) : 1.0);
+        const double h = kCentralStep * std::max(x[j] != 0.0 ? std::abs(x[j]) : 1.0, ctx.step_floor);
         ctx.shifted[j] = x[j] + h;
         if (!evaluate(ctx, ctx.shifted.data(), ctx.plus)) return false;
         const double up = ctx.shifted[j];
@@ -393,6 +395,7 @@ LeastSquaresResult lm_fit(const LeastSquaresProblem& problem, std::span<const do
     ctx.problem = &problem;
     ctx.jacobian_kind = options.jacobian == LmJacobian::analytic && !problem.jacobian ? LmJacobian::forward_difference
                                                                                        : options.jacobian;
+    ctx.step_floor = options.step_floor;
     ctx.n = n;
     ctx.m = m;
     ctx.budget = options.max_evaluations > 0 ? options.max_evaluations : 200 * (n + 1);

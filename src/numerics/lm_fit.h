@@ -18,6 +18,10 @@ struct LmOptions {
     double gtol = 0.0;
     double step_bound_factor = 100.0;
     LmJacobian jacobian = LmJacobian::forward_difference;
+    // Difference steps are relative to max(|p|, step_floor). 0 keeps MINPACK's rule, relative to
+    // |p| alone, under which a parameter resting on a rounding residue of 0 (1e-16) gets a step
+    // of 1e-24 and never moves; a fit in units of order one passes 1.
+    double step_floor = 0.0;
     // MINPACK's codes 6–8 (no further improvement possible at machine precision) count as
     // convergence; meant for tolerances near machine precision.
     bool machine_precision_is_convergence = false;

@@ -48,18 +48,22 @@ const RecoveryCase kCases[] = {
     {"Fano", -10, 10, {1, 0.5, 1.5, 2}, 0.01, 1e-2},
     {"Hill (Cooperatividade)", 0, 10, {3, 4, 2}, 0.01, 1e-2},
     {"Hipérbole (Michaelis)", 0, 10, {5, 3}, 0.01, 1e-2},
-};
-
-// Models whose initial guess leads Levenberg–Marquardt into another basin: scipy's
-// curve_fit(method="lm") from the same guess on the same data ends there too (R² 0.85, 0.72,
-// 0.99, 0.97, 0.97, 0.97 and 0.39 in this order). Started near the truth, they recover it.
-const RecoveryCase kHardStarts[] = {
-    {"Duplo Gaussiano", -10, 10, {2, -1, 1.5, 1.2, 4, 1.5}, 0.01, 2e-2},
-    {"Duplo Lorentziano", -10, 10, {2, -1, 1, 1.2, 4, 1.5}, 0.01, 2e-2},
+    // Bounded mixing and widths keep the pseudo-Voigt in its meaning; the steps move their centre
+    // from the start x̄ = 0 (a rounding residue) once the difference step has a floor.
     {"Pseudo-Voigt", -10, 10, {2, 0.5, 1.2, 0.8, 0.4}, 0.005, 5e-2},
     {"Sigmoide", -10, 10, {3, 1, 1}, 0.02, 1e-2},
     {"Tangente Hiperbólica", -10, 10, {1.5, 0.5, 1, 2}, 0.02, 1e-2},
     {"Função Erro (Erf)", -10, 10, {1.5, 0.5, 1, 2}, 0.02, 1e-2},
+};
+
+// Models whose initial guess lies in another basin. The double peaks start both peaks around the
+// first maximum, one x-deviation apart, and settle on peaks of opposite signs (R² 0.85 and 0.72
+// here); the plain thermal-lens fit starts tc at half the record and stops on a shallow
+// plateau (R² 0.39), which is why the smart search hands it to the multi-start fit. Started near
+// the truth, they recover it.
+const RecoveryCase kHardStarts[] = {
+    {"Duplo Gaussiano", -10, 10, {2, -1, 1.5, 1.2, 4, 1.5}, 0.01, 2e-2},
+    {"Duplo Lorentziano", -10, 10, {2, -1, 1, 1.2, 4, 1.5}, 0.01, 2e-2},
     {"Lente Térmica (Shen)", 4e-4, 0.2, {1, 0.1, 0.002}, 0.001, 2e-2},
 };
 

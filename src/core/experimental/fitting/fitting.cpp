@@ -3,12 +3,15 @@
 #include "core/experimental/fitting/number_format.h"
 #include "core/experimental/fitting/thermal_lens.h"
 #include "base/error.h"
+#include "core/experimental/fitting/fit_units.h"
 #include "numerics/lm_fit.h"
+#include "numerics/trf_fit.h"
 #include "base/ordered_parallel.h"
 #include "numerics/r_squared.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velorim::experimental {
 
@@ -17,6 +20,13 @@ namespace {
 constexpr int kMaxEvaluations = 30000;
 constexpr double kSmartStopR2 = 0.998;
 constexpr std::size_t kRegistrySize = 25;
+
+// In the fit's own units every parameter is of order one, so a difference step of √ε·max(|p|, 1)
+// moves a parameter that starts at a rounding residue of 0.
+constexpr double kScaledStepFloor = 1.0;
+// Smallest width, as a share of the record's half-range: the guard of the model, far below any
+// width a record can resolve.
+constexpr double kMinScaledWidth = 1e-12;
 
 const char* const kMsgFitFailed = "O ajuste não convergiu.";
 const char* const kRule = "──────────────────────────────";
@@ -57,6 +67,20 @@ const ModelFunction* registry_model(std::string_view name) {
     return nullptr;
 }
 
+// Parameters the model clips or folds, fitted within the range where they mean what they say:
+// the pseudo-Voigt's mixing η in [0, 1] and its widths positive (in the fit's units, where the
+// bounds are the same).
+struct Bounds {
+    std::vector<double> lower;
+    std::vector<double> upper;
+};
+
+std::optional<Bounds> bounds_of(ModelId model, std::size_t n_params) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    if (model != ModelId::pseudo_voigt || n_params != 5) return std::nullopt;
+    return Bounds{{-inf, -inf, kMinScaledWidth, kMinScaledWidth, 0.0}, {inf, inf, inf, inf, 1.0}};
+}
+
 std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
     try {
         return fit();
@@ -84,22 +108,40 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
                  std::span<const double> p0) {
     if (x.size() != y.size()) throw Error(kMsgFitFailed);
     numerics::require_samples_for(p0.size(), y.size());
+    const FitUnits units = fit_units_for(func.id(), x, y);
+    const std::vector<double> u = to_scaled_x(units, x);
+    const std::vector<double> v = to_scaled_y(units, y);
+    std::vector<double> start = to_scaled_params(func.id(), units, p0);
+    if (!std::all_of(start.begin(), start.end(), [](double q) { return std::isfinite(q); })) throw Error(kMsgFitFailed);
     numerics::LeastSquaresProblem problem;
-    problem.n_residuals = y.size();
+    problem.n_residuals = v.size();
     problem.residuals = [&](std::span<const double> p, std::span<double> r) {
-        func.eval(x, p, r);
-        for (std::size_t i = 0; i < r.size(); ++i) r[i] -= y[i];
+        func.eval(u, p, r);
+        for (std::size_t i = 0; i < r.size(); ++i) r[i] -= v[i];
     };
-    numerics::LmOptions options;
-    options.max_evaluations = kMaxEvaluations;
     if (func.has_jacobian()) {
-        problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
-        options.jacobian = numerics::LmJacobian::analytic;
+        problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(u, p, jac); };
     }
-    numerics::LeastSquaresResult fit = numerics::lm_fit(problem, p0, options);
+    const std::optional<Bounds> bounds = bounds_of(func.id(), start.size());
+    numerics::LeastSquaresResult fit;
+    if (bounds) {
+        for (std::size_t j = 0; j < start.size(); ++j) start[j] = std::clamp(start[j], bounds->lower[j], bounds->upper[j]);
+        numerics::TrfOptions options;
+        options.lower = bounds->lower;
+        options.upper = bounds->upper;
+        options.max_evaluations = kMaxEvaluations;
+        fit = numerics::trf_fit(problem, start, options);
+    } else {
+        numerics::LmOptions options;
+        options.max_evaluations = kMaxEvaluations;
+        options.step_floor = kScaledStepFloor;
+        if (problem.jacobian) options.jacobian = numerics::LmJacobian::analytic;
+        fit = numerics::lm_fit(problem, start, options);
+    }
     if (!fit.success) throw Error(kMsgFitFailed);
-    const double r2 = numerics::r_squared_of_residuals(y, fit.residuals);
-    return {std::move(fit.params), r2};
+    std::vector<double> popt = to_user_params(func.id(), units, fit.params);
+    if (!std::all_of(popt.begin(), popt.end(), [](double p) { return std::isfinite(p); })) throw Error(kMsgFitFailed);
+    return {std::move(popt), numerics::r_squared_of_residuals(v, fit.residuals)};
 }
 
 ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,
