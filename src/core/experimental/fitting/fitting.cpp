@@ -81,6 +81,16 @@ std::optional<Bounds> bounds_of(ModelId model, std::size_t n_params) {
     return Bounds{{-inf, -inf, kMinScaledWidth, kMinScaledWidth, 0.0}, {inf, inf, inf, inf, 1.0}};
 }
 
+// The initial guess of `name`, taken in the units the fit works in and given back in the
+// record's: the guess table's constants (a slope of 1, a width of one deviation) then mean the
+// same in metres as in nanometres.
+std::vector<double> start_for(std::string_view name, std::span<const double> x, std::span<const double> y) {
+    const ModelFunction* func = registry_model(name);
+    if (!func) return _p0_for(name, x, y);
+    const FitUnits units = fit_units_for(func->id(), x, y);
+    return to_user_params(func->id(), units, _p0_for(name, to_scaled_x(units, x), to_scaled_y(units, y)));
+}
+
 std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
     try {
         return fit();
@@ -192,7 +202,7 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
         return search_models(
             order,
             [&](const std::string& name) {
-                const std::vector<double> p0 = _p0_for(name, x, y);
+                const std::vector<double> p0 = start_for(name, x, y);
                 return attempt([&] { return _try_smart(name, *registry_model(name), x, y, p0); });
             },
             kSmartStopR2);
@@ -203,14 +213,14 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
         return search_models(
             order,
             [&](const std::string& name) {
-                const std::vector<double> p0 = _p0_for(name, x, y);
+                const std::vector<double> p0 = start_for(name, x, y);
                 return attempt([&] { return _try(*registry_model(name), x, y, p0); });
             },
             std::nullopt);
     }
     const ModelFunction* func = registry_model(fit_type);
     if (!func) return std::nullopt;
-    const std::vector<double> p0 = _p0_for(fit_type, x, y);
+    const std::vector<double> p0 = start_for(fit_type, x, y);
     const std::optional<ParamsAndR2> fit = attempt([&] { return _try(*func, x, y, p0); });
     if (!fit) return std::nullopt;
     return FitResult{fit->first, *func, std::string(fit_type), fit->second};
