@@ -1,21 +1,22 @@
 // velorim-cli load: the table a measurement file gives, channels in file order.
 #include "cli_common.h"
 #include "core/experimental/experimental_engine.h"
+#include "json_stream.h"
+
+#include <iostream>
 
 namespace {
-
-using velorim::cli::Json;
 
 int run_load(const velorim::cli::CliArgs& args) {
     if (args.positional.size() != 1) throw velorim::cli::UsageError("informe exatamente um arquivo");
     velorim::experimental::ExperimentalEngine engine;
     const auto names = engine.load_file(args.positional.front());
-    Json out;
-    out["channels"] = names;
-    Json columns = Json::array();
-    for (const auto& channel : engine.df->channels) columns.push_back(velorim::cli::json_array(channel.values));
-    out["columns"] = std::move(columns);
-    velorim::cli::print_json(out);
+    std::vector<std::span<const double>> columns;
+    for (const auto& channel : engine.df->channels) columns.emplace_back(channel.values);
+    velorim::cli::JsonObjectStream out(std::cout);
+    out.member("channels", names);
+    out.number_arrays("columns", columns);
+    out.finish();
     return 0;
 }
 
