@@ -152,6 +152,7 @@ void PlotUI::connect_controls() {
     wire("plot_button", [this] { draw(); });
     wire("export_png", [this] { save_png(); });
     wire("export_pdf", [this] { save_pdf(); });
+    wire("export_data_btn", [this] { save_figure_data(); });
     wire("save_proj_btn", [this] { save_project(); });
     wire("load_proj_btn", [this] { load_project(); });
     wire("quick_save_btn", [this] { quick_save(); });

@@ -137,6 +137,9 @@ public:
     // Export and project files.
     void save_png();
     void save_pdf();
+    // The plotted numbers: every labelled line as CSV, or the whole figure's description as JSON
+    // when the chosen name ends in .json.
+    void save_figure_data();
     void save_project();
     void quick_save();
     void _write_project(const QString& path);

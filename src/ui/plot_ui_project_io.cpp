@@ -1,6 +1,9 @@
 // Export of the figure (PNG at 300 dpi, vector PDF, both cropped to the drawing) and the project
 // file: the panel written to and restored from a .vlr file.
+#include "figure/description/figure_description.h"
+#include "figure/description/labelled_lines_csv.h"
 #include "figure/export.h"
+#include "base/atomic_file.h"
 #include "base/error.h"
 #include "ui/plot_ui.h"
 #include "ui/project_extras.h"
@@ -49,6 +52,24 @@ void PlotUI::save_pdf() {
     guarded_write([&] {
         figure::save_figure(*figure, path.toStdString(), options);
         dialogs.info(QStringLiteral("PDF exportado"), path);
+    });
+}
+
+void PlotUI::save_figure_data() {
+    if (figure->axes().empty()) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Não há gráfico para exportar."));
+        return;
+    }
+    const QString path = dialogs.save_file(QStringLiteral("Exportar dados do gráfico"), QStringLiteral("csv"),
+                                           QStringLiteral("CSV (*.csv);;JSON (*.json);;Todos (*.*)"));
+    if (path.isEmpty()) return;
+    const bool as_json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+    guarded_write([&] {
+        const std::string text = as_json ? figure::json_text(figure::describe_figure(*figure)) + "\n"
+                                         : figure::labelled_lines_csv(*figure);
+        write_file_atomically(path.toStdString(), text,
+                              "Não foi possível exportar os dados do gráfico em " + path.toStdString());
+        dialogs.info(QStringLiteral("Dados exportados"), path);
     });
 }
 

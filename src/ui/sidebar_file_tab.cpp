@@ -23,6 +23,7 @@ constexpr ActionButton PROJECT_BUTTONS[] = {
 constexpr ActionButton EXPORT_BUTTONS[] = {
     {"export_png", "🖼  Exportar PNG (300 DPI)  (Ctrl+P)", ORANGE},
     {"export_pdf", "📄  Exportar PDF Vetorial  (Ctrl+E)", RED},
+    {"export_data_btn", "📊  Exportar dados do gráfico", PURPLE},
 };
 
 // The spaces line the arrows up in the fixed-width font.
