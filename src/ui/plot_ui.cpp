@@ -3,10 +3,12 @@
 #include "figure/legend.h"
 #include "base/error.h"
 #include "ui/legend_editor.h"
+#include "ui/data_file_drop.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui_shortcuts.h"
 #include "ui/sidebar_ui.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -101,6 +103,8 @@ PlotUI::PlotUI(MainMenu* parent, const QString& mode_)
     setObjectName("plot_ui");
     setFrameShape(QFrame::NoFrame);
     dialogs = WorkspaceDialogs::native(this);
+    jobs_ = new BackgroundJob(this);
+    connect(jobs_, &BackgroundJob::busy_changed, this, &PlotUI::on_busy_changed);
     build_canvas();
     connect_controls();
     text_manager = std::make_unique<TextBoxManager>(*canvas, *figure);
@@ -110,6 +114,10 @@ PlotUI::PlotUI(MainMenu* parent, const QString& mode_)
 }
 
 PlotUI::~PlotUI() {
+    // Work still running has no figure to draw on any more.
+    delete jobs_;
+    jobs_ = nullptr;
+    if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     // The managers listen to the canvas and the canvas refers to the figure: managers first,
     // then the widgets.
     curve_drag.reset();
@@ -139,6 +147,7 @@ void PlotUI::build_canvas() {
     toolbar = new figure::NavigationToolbar(*canvas, strip);
     toolbar->setObjectName("toolbar");
     strip_line->addWidget(toolbar);
+    build_busy_strip(strip);
     column->addWidget(strip);
     canvas->connect_event(figure::CanvasEventType::Pick, [this](const figure::CanvasEvent& e) { _on_legend_pick(e); });
 }
@@ -164,6 +173,16 @@ void PlotUI::connect_controls() {
     wire("mosaic_button", [this] { draw_mosaic(); });
     wire("mosaic_clear_btn", [this] { _clear_canvas(); });
     if (mode == SidebarUI::THEORETICAL) wire("theo_calc_integral_btn", [this] { show_theoretical_integral(); });
+    if (mode == SidebarUI::EXPERIMENTAL) {
+        wire("load_data_btn", [this] { import_file(); });
+        wire("calc_integral_btn", [this] { show_integral(); });
+        wire("exp_calc_integral_btn", [this] { show_integral(); });
+        wire("raman_deconv_btn", [this] { deconvolve_raman(); });
+        wire("manual_baseline_btn", [this] { start_manual_baseline(); });
+        wire("manual_baseline_apply_btn", [this] { apply_manual_baseline(); });
+        wire("manual_baseline_clear_btn", [this] { clear_manual_baseline(); });
+        if (app_parent) new DataFileDrop(app_parent, this, [this](const QString& path) { import_path(path); });
+    }
     if (app_parent) shortcuts_ = WorkspaceShortcuts::bind(app_parent, this);
 }
 
@@ -178,9 +197,8 @@ void PlotUI::guarded(const std::function<void()>& action) {
 }
 
 void PlotUI::draw() {
+    if (busy()) return;
     SidebarUI* s = sidebar();
-    auto* overlay_box = s ? s->control<controls::CheckBox>("overlay_mode") : nullptr;
-    const bool overlay = overlay_box && overlay_box->get();
     if (mode == SidebarUI::THEORETICAL && s) {
         if (auto* entry = s->control<controls::Entry>("expression_entry")) {
             const QString text = entry->get().trimmed();
@@ -196,20 +214,20 @@ void PlotUI::draw() {
         draw_mosaic();
         return;
     }
-    // The drawing clears the figure itself once its panel has been evaluated, so a failure
-    // leaves the previous figure on screen and in every export.
-    if (mode != SidebarUI::THEORETICAL) {
-        if (!overlay) figure->clear();
-        refresh_canvas();
-        return;
-    }
+    // The drawing clears the figure itself once its panel has been evaluated (and its fit is
+    // ready), so a failure leaves the previous figure on screen and in every export.
     guarded([this] {
-        draw_theoretical();
-        refresh_canvas();
+        if (mode == SidebarUI::THEORETICAL) {
+            draw_theoretical();
+            refresh_canvas();
+        } else {
+            draw_experimental();
+        }
     });
 }
 
 void PlotUI::_overlay_draw() {
+    if (busy()) return;
     if (SidebarUI* s = sidebar()) {
         if (auto* box = s->control<controls::CheckBox>("overlay_mode")) box->set(true);
     }

@@ -3,7 +3,9 @@
 // toolbar and the engines, turns the panel's buttons and the keyboard shortcuts into actions,
 // and draws what the panel describes. It finds the panel through its main window's `sidebar`.
 // The actions are split by workflow: plot_ui_theoretical.cpp, plot_ui_mosaic.cpp,
-// plot_ui_styling.cpp and plot_ui_project_io.cpp.
+// plot_ui_styling.cpp, plot_ui_project_io.cpp, plot_ui_experimental.cpp (the measured signal
+// and its fits), plot_ui_analysis.cpp (import, total area, deconvolution), plot_ui_baseline.cpp
+// (the manual baseline) and plot_ui_busy.cpp (long work off the UI thread).
 #include "core/batch/batch_engine.h"
 #include "core/experimental/experimental_engine.h"
 #include "core/expr/parameter_map.h"
@@ -11,6 +13,7 @@
 #include "figure/widgets/figure_canvas.h"
 #include "figure/widgets/navigation_toolbar.h"
 #include "plot/plot_engine.h"
+#include "ui/background_job.h"
 #include "ui/panel_tables.h"
 #include "ui/arrow_manager.h"
 #include "ui/curve_drag_manager.h"
@@ -18,6 +21,8 @@
 #include "ui/text_manager.h"
 
 #include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -33,6 +38,8 @@
 namespace velorim::ui {
 
 class LegendEditor;
+struct ExperimentalPlan;
+struct ExperimentalFit;
 class MainMenu;
 class SidebarUI;
 class WorkspaceShortcuts;
@@ -134,6 +141,42 @@ public:
     void _apply_labels(figure::Axes& ax, SidebarUI* s);
     void apply_style(figure::Axes& ax, SidebarUI* s);
 
+    // Experimental drawing: reads the panel, processes the selected columns, fits off the UI
+    // thread when a model is chosen, then draws (on the UI thread) replacing the figure unless
+    // overlay is on. The figure stays as it was until the drawing is ready.
+    void draw_experimental();
+
+    // Analysis actions of the experimental environment.
+    void import_file();
+    // Reads `path` off the UI thread and, when it loads, makes it the data file. A file that
+    // does not load leaves the table, `_exp_file` and the selectors as they were.
+    void import_path(const QString& path);
+    void show_integral();
+    void deconvolve_raman();
+    // The area last shown by show_integral (for scripts).
+    std::optional<double> last_integral;
+
+    // Manual baseline.
+    std::vector<std::pair<double, double>> _baseline_pts;
+    bool _baseline_mode = false;
+    std::optional<int> _baseline_cid;
+    std::vector<std::shared_ptr<figure::Line2D>> _baseline_artists;
+    void start_manual_baseline();
+    void _baseline_click(const figure::CanvasEvent& event);
+    // Enter while marking: clicks stop being recorded, the points stay.
+    void leave_baseline_mode();
+    void apply_manual_baseline();
+    void clear_manual_baseline();
+
+    // Long work (fits, big reads) runs one at a time off the UI thread.
+    bool busy() const { return jobs_->busy(); }
+    void cancel_background();
+    // Blocks until the running work has been drawn (scripts and tests).
+    void wait_idle();
+    BackgroundJob& jobs() { return *jobs_; }
+    QLabel* busy_label = nullptr;
+    QPushButton* busy_cancel_btn = nullptr;
+
     // Export and project files.
     void save_png();
     void save_pdf();
@@ -161,6 +204,12 @@ signals:
 
 private:
     void build_canvas();
+    void build_busy_strip(QWidget* strip);
+    void on_busy_changed(bool busy);
+    void render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit);
+    void release_baseline_handler();
+    // Shows the text of the count label for n marked points.
+    void show_baseline_count();
     void refresh_canvas();
     // Runs `action`; a failure is shown in the "Erro na Plotagem" dialog.
     void guarded(const std::function<void()>& action);
@@ -169,6 +218,7 @@ private:
                             bool share_x, bool share_y, bool section);
 
     QPointer<WorkspaceShortcuts> shortcuts_;
+    BackgroundJob* jobs_ = nullptr;
 };
 
 }  // namespace velorim::ui

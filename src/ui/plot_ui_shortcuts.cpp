@@ -60,7 +60,17 @@ bool WorkspaceShortcuts::eventFilter(QObject* watched, QEvent* event) {
 bool WorkspaceShortcuts::dispatch(const QKeyEvent& key) {
     const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
     if (key.key() == Qt::Key_Escape && mods == Qt::NoModifier) {
-        window_->back_to_home();
+        // While a fit runs, Escape stops the fit rather than the environment.
+        if (workspace_ && workspace_->busy()) {
+            workspace_->cancel_background();
+        } else {
+            window_->back_to_home();
+        }
+        return true;
+    }
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && mods == Qt::NoModifier && workspace_ &&
+        workspace_->_baseline_mode) {
+        workspace_->leave_baseline_mode();
         return true;
     }
     if (!(mods & Qt::ControlModifier) || (mods & (Qt::AltModifier | Qt::MetaModifier))) return false;

@@ -1,7 +1,8 @@
 #pragma once
 // The workspace's keyboard shortcuts for every widget of the main window, whatever has the focus.
 // One filter per main window; a workspace built later takes the keys over. Without a workspace
-// (home screen) only Escape acts.
+// (home screen) only Escape acts. Escape cancels running work instead of leaving, and Enter ends
+// the marking of a manual baseline.
 #include <QObject>
 #include <QPointer>
 

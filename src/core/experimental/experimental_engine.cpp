@@ -19,15 +19,18 @@ const char* const kInvalidColumnsMessage = "Colunas inválidas ou arquivo não c
 
 }  // namespace
 
-std::vector<std::string> ExperimentalEngine::load_file(const std::string& filepath) {
+DataTable ExperimentalEngine::read_file(const std::string& filepath) {
     try {
-        DataTable table = import_data_file(filepath);
-        df = std::move(table);
+        return import_data_file(filepath);
     } catch (const std::bad_alloc&) {
         throw Error(std::string(kImportFailurePrefix) + "memória insuficiente para ler o arquivo.");
     } catch (const std::exception& e) {
         throw Error(kImportFailurePrefix + std::string(e.what()));
     }
+}
+
+std::vector<std::string> ExperimentalEngine::load_file(const std::string& filepath) {
+    df = read_file(filepath);
     return df->channel_names();
 }
 

@@ -31,6 +31,8 @@ public:
     // returns the channel names in column order. On failure df is left as it was and the error
     // reads "Falha na Extração de Dados: " + reason.
     std::vector<std::string> load_file(const std::string& filepath);
+    // What load_file reads, with its errors, without touching df (for reading on another thread).
+    static DataTable read_file(const std::string& filepath);
 
     // The two channels as (x, y), both reordered by ascending x. Throws
     // "Colunas inválidas ou arquivo não carregado." for an unknown name or no table.

@@ -1,0 +1,177 @@
+// Experimental drawing: the panel read into one plan, the selected columns through the shared
+// processing chain, the fit off the UI thread, then the data line, the fit with its box, the
+// derived curves, labels and style, drawn on the UI thread.
+#include "base/error.h"
+#include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/thermal_lens.h"
+#include "core/experimental/signal/signal_chain.h"
+#include "plot/signal_renderers.h"
+#include "ui/plot_ui.h"
+#include "ui/plot_ui_panel.h"
+#include "ui/sidebar_ui.h"
+#include "ui/signal_panel.h"
+
+namespace velorim::ui {
+
+namespace {
+
+using namespace panel_read;
+
+constexpr const char* kNoColumn = "--";
+constexpr const char* kShenFull = "Lente Térmica (Shen Completo)";
+constexpr const char* kThermalLensMark = "Lente Térmica";
+constexpr double kThermalLensExtraWidthPt = 1.2;
+constexpr double kDefaultGeometryM = 1.0;
+constexpr double kDefaultGeometryV = 1.5;
+constexpr const char* kFittingStatus = "Ajustando…";
+
+}  // namespace
+
+// Everything one drawing reads from the panel, read once before any work starts.
+struct ExperimentalPlan {
+    experimental::ProcessedSignal signal;
+    bool overlay = false;
+    plot::DataLineStyle line;
+    std::string fit_type;
+    double geo_m = kDefaultGeometryM;
+    std::optional<double> geo_M;
+    double geo_V = kDefaultGeometryV;
+    std::optional<double> beam_radius;
+};
+
+struct ExperimentalFit {
+    std::optional<experimental::FitResult> catalogue;
+    std::string result_text;
+    std::optional<experimental::ThermalLensFit> shen;
+    std::optional<std::string> shen_error;
+};
+
+namespace {
+
+// An optional number: empty text is none, text that is no number is an error the user sees.
+std::optional<double> optional_number(const SidebarUI* s, const char* name, const char* what) {
+    const QString raw = text(s, name).trimmed();
+    if (raw.isEmpty()) return std::nullopt;
+    const auto v = decimal(raw);
+    if (!v) throw Error(std::string("Valor inválido para ") + what + ": \"" + utf8(raw) + "\".");
+    return v;
+}
+
+double number_or(const SidebarUI* s, const char* name, double fallback) {
+    return decimal(text(s, name)).value_or(fallback);
+}
+
+bool wants_catalogue_fit(const std::string& fit_type) {
+    if (fit_type == experimental::kSmartFit || fit_type == experimental::kAutomaticFit) return true;
+    return !is_fit_separator(QString::fromStdString(fit_type));
+}
+
+}  // namespace
+
+void PlotUI::draw_experimental() {
+    SidebarUI* s = sidebar();
+    if (_exp_file.isEmpty()) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Carregue um arquivo de dados primeiro."));
+        return;
+    }
+    const QString col_x = text(s, "col_x_selector");
+    const QString col_y = text(s, "col_y_selector");
+    if (col_x.isEmpty() || col_y.isEmpty() || col_x == kNoColumn) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Selecione as colunas X e Y."));
+        return;
+    }
+    auto [x, y] = exp_engine.get_data_xy(utf8(col_x), utf8(col_y));
+
+    experimental::SignalChainSettings chain;
+    read_clip_and_baseline(s, chain);
+    if (clip_keeps_nothing(x, y, chain)) {
+        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Nenhum ponto no intervalo escolhido."));
+        return;
+    }
+    chain.normalization = utf8(text(s, "norm_type", QStringLiteral("Nenhuma")));
+    if (ticked(s, "apply_smooth")) chain.smoothing_window = static_cast<long>(slider(s, "smooth_window", 11));
+    chain.derivative = ticked(s, "show_derivative");
+    chain.running_integral = ticked(s, "show_integral");
+
+    ExperimentalPlan plan;
+    plan.signal = experimental::process_signal(std::move(x), std::move(y), chain);
+    plan.overlay = ticked(s, "overlay_mode");
+    plan.fit_type = utf8(text(s, "fit_type", QStringLiteral("Nenhum")));
+    plan.line.width_pt = slider(s, "linewidth_slider", 2.0);
+    if (plan.fit_type.find(kThermalLensMark) != std::string::npos) plan.line.width_pt += kThermalLensExtraWidthPt;
+    // An absent list reads as an unknown label: solid line, no marker.
+    plan.line.linestyle = line_style_code(text(s, "exp_line_style"));
+    plan.line.marker = marker_code(text(s, "exp_marker"));
+    plan.line.marker_size_pt = number_or(s, "exp_marker_size", 6.0);
+    plan.line.label = utf8(text(s, "legend_label", QStringLiteral("Dados")));
+    const QString color = text(s, "exp_color_entry").trimmed();
+    if (!color.isEmpty()) plan.line.color = utf8(color);
+    if (plan.fit_type == kShenFull) {
+        plan.geo_m = number_or(s, "batch_geo_m", kDefaultGeometryM);
+        plan.geo_M = optional_number(s, "batch_geo_M", "M");
+        plan.geo_V = number_or(s, "batch_geo_V", kDefaultGeometryV);
+        plan.beam_radius = optional_number(s, "batch_beam_radius", "o raio do feixe");
+    }
+
+    const bool shen_full = plan.fit_type == kShenFull;
+    if (!shen_full && !wants_catalogue_fit(plan.fit_type)) {
+        render_experimental(plan, {});
+        return;
+    }
+    auto shared_plan = std::make_shared<const ExperimentalPlan>(std::move(plan));
+    jobs_->start(
+        QString::fromUtf8(kFittingStatus),
+        [this, shared_plan, shen_full](BackgroundJob::Context&) -> BackgroundJob::Delivery {
+            const ExperimentalPlan& p = *shared_plan;
+            auto fit = std::make_shared<ExperimentalFit>();
+            if (shen_full) {
+                try {
+                    fit->shen = experimental::fit_shen_full(p.signal.x, p.signal.y, p.geo_m, p.geo_M, p.geo_V, p.beam_radius);
+                } catch (const std::exception& e) {
+                    fit->shen_error = e.what();
+                }
+            } else {
+                fit->catalogue = experimental::apply_fit(p.signal.x, p.signal.y, p.fit_type);
+                if (fit->catalogue && !fit->catalogue->popt.empty()) {
+                    fit->result_text =
+                        experimental::format_result(fit->catalogue->name, fit->catalogue->popt, fit->catalogue->r2);
+                }
+            }
+            return [this, shared_plan, fit] { guarded([&] { render_experimental(*shared_plan, *fit); }); };
+        },
+        [this](std::exception_ptr failure) {
+            dialogs.error(QStringLiteral("Erro na Plotagem"), full_diagnostic(failure));
+        });
+}
+
+void PlotUI::render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit) {
+    SidebarUI* s = sidebar();
+    if (!plan.overlay) figure->clear();
+    figure::Axes& ax = plan.overlay && !figure->axes().empty() ? *figure->axes().back()
+                                                                : figure->add_subplot<figure::Axes>(1, 1, 0);
+    const auto& sig = plan.signal;
+    plot::draw_data_line(ax, sig.x, sig.y, plan.line);
+
+    if (fit.catalogue && !fit.catalogue->popt.empty()) {
+        plot::draw_catalogue_fit(ax, sig.x, fit.catalogue->func, fit.catalogue->popt, fit.catalogue->name,
+                                 fit.result_text);
+    }
+    if (fit.shen_error) {
+        dialogs.error(QStringLiteral("Erro no ajuste Shen"), QString::fromStdString(*fit.shen_error));
+    } else if (fit.shen) {
+        try {
+            plot::draw_shen_fit(ax, sig.x, fit.shen->func, fit.shen->params, fit.shen->r2, fit.shen->equation);
+        } catch (const std::exception& e) {
+            dialogs.error(QStringLiteral("Erro no ajuste Shen"), QString::fromUtf8(e.what()));
+        }
+    }
+    if (sig.derivative) plot::draw_derivative_curve(ax, sig.x, *sig.derivative);
+    if (sig.running_integral) plot::draw_running_integral(ax, sig.x, *sig.running_integral);
+
+    _apply_labels(ax, s);
+    apply_style(ax, s);
+    render_annotations(ax);
+    refresh_canvas();
+}
+
+}  // namespace velorim::ui
