@@ -109,7 +109,8 @@ void BM_ThermalLensGrid75Starts5000(benchmark::State& state) {
     const auto& d = thermal_lens();
     ve::MultiStartLimits exhaustive;
     exhaustive.stop_r2 = 2.0;
-    exhaustive.time_budget_s = 1e9;
+    exhaustive.work_budget = std::numeric_limits<double>::infinity();
+    exhaustive.clock_limit_s = std::numeric_limits<double>::infinity();
     double r2 = 0;
     for (auto _ : state) {
         r2 = ve::fit_thermal_lens_robust(d.x, d.y, "Lente Térmica + Offset", exhaustive).r2;

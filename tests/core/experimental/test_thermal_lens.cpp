@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace ve = velorim::experimental;
 
 namespace {
+
+constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
 const char* const kRobustFailure =
     "Ajuste de Lente Térmica falhou em todos os pontos de partida.\nVerifique se os dados correspondem a um sinal I(t) de LT.";
@@ -71,7 +76,8 @@ TEST(ThermalLens, OffsetFormReachesTheBestOfTheFullSearch) {
     for (const double theta : {0.1, -0.2}) {
         const auto y = with_noise(ve::m_thermal_lens_offset(t, 1.0, theta, 0.002, 0.01), 6e-3);
         ve::MultiStartLimits generous;
-        generous.time_budget_s = 600;
+        generous.work_budget = kUnlimited;
+        generous.clock_limit_s = kUnlimited;
         const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", generous);
         ve::MultiStartLimits exhaustive = generous;
         exhaustive.stop_r2 = 2.0;
@@ -90,16 +96,102 @@ TEST(ThermalLens, SearchEndsAtTheFirstStartAboveTheThreshold) {
     EXPECT_EQ(clock.readings, 2);  // the start of the search and its first successful start
 }
 
-TEST(ThermalLens, SearchEndsOnceTheTimeBudgetIsSpent) {
+TEST(ThermalLens, WorkNotTimeDecidesWhichStartsCount) {
     const auto t = linspace(0.2 / 400, 0.2, 400);
     const auto y = with_noise(ve::m_thermal_lens_offset(t, 1.0, 0.1, 0.002, 0.01), 5e-3);
-    CountingClock clock{1.5};
+    // A budget that the first start alone spends: the search ends there, however fast the clock.
+    for (const double step : {0.0, 1.5}) {
+        CountingClock clock{step};
+        ve::MultiStartLimits limits = clock.limits();
+        limits.work_budget = 1.0;
+        const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", limits);
+        EXPECT_LT(fit.r2, 0.9985);
+        EXPECT_EQ(clock.readings, 2);  // the start of the search and its first start
+        EXPECT_EQ(ve::find_derived(fit.extra, "clock_stop_s"), nullptr);
+    }
+    // With the default budget a slow clock changes nothing until its last-resort limit.
+    CountingClock slow{0.3};  // 75 starts stay below the 30 s limit
+    const auto counted = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", slow.limits());
+    const auto unclocked = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset");
+    EXPECT_EQ(counted.params, unclocked.params);
+    EXPECT_GT(slow.readings, 3);
+}
+
+TEST(ThermalLens, TheClockIsALastResortAndSaysWhenItFired) {
+    const auto t = linspace(0.2 / 400, 0.2, 400);
+    const auto y = with_noise(ve::m_thermal_lens_offset(t, 1.0, 0.1, 0.002, 0.01), 5e-3);
+    CountingClock clock{40.0};  // every start seems to take 40 s
     const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", clock.limits());
-    EXPECT_LT(fit.r2, 0.9985);
-    EXPECT_EQ(clock.readings, 3);  // 1.5 s is within the budget, 3.0 s is not
-    CountingClock full_clock{1.5};
+    EXPECT_EQ(clock.readings, 2);
+    EXPECT_EQ(number(fit.extra, "clock_stop_s"), 40.0);
+    const std::string text = ve::format_tl_result(fit.params, fit.r2, "Lente Térmica + Offset", fit.extra);
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), "  (busca interrompida pelo relógio após 40.0 s)");
+    CountingClock full_clock{40.0};
     const auto full = ve::fit_shen_full(t, y, 1.0, std::nullopt, 1.0, std::nullopt, full_clock.limits());
-    EXPECT_EQ(full_clock.readings, 3);
+    EXPECT_EQ(full_clock.readings, 2);
+    EXPECT_EQ(number(full.extra, "clock_stop_s"), 40.0);
+}
+
+TEST(ThermalLens, ParallelFitsOfOneRecordAgreeBitForBit) {
+    // Eight fits of one 3e5-sample record at once, as a batch on a loaded machine runs them. The
+    // budget, a sixteenth of the default to keep the test short, ends each search mid-grid.
+    const auto t = linspace(0.2 / 300000, 0.2, 300000);
+    auto y = ve::m_thermal_lens_offset(t, 1.0, 0.1, 0.002, 0.01);
+    for (std::size_t i = 0; i < y.size(); ++i) y[i] += 5e-3 * noise(i);
+    ve::MultiStartLimits limits;
+    limits.work_budget = ve::kThermalLensWorkBudget / 16.0;
+    limits.clock_limit_s = kUnlimited;  // the machine's load must not decide this test
+    std::vector<std::optional<ve::ThermalLensFit>> results(8);
+    std::vector<std::thread> runs;
+    for (auto& r : results) runs.emplace_back([&] { r = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", limits); });
+    for (auto& run : runs) run.join();
+    std::vector<ve::ThermalLensFit> fits;
+    for (auto& r : results) fits.push_back(std::move(*r));
+    for (std::size_t k = 1; k < fits.size(); ++k) {
+        EXPECT_EQ(fits[k].params, fits[0].params) << k;  // vector equality: bit for bit
+        EXPECT_EQ(fits[k].r2, fits[0].r2) << k;
+    }
+}
+
+TEST(ThermalLens, SamplesBeforeTheTriggerAreLeftOutAndCounted) {
+    // A pre-trigger stretch at the full intensity, then the transient from t = 0.
+    struct Case {
+        std::size_t before;
+        const char* note;
+    };
+    for (const Case c : {Case{0, nullptr}, Case{1, "  (1 amostra com t < 0 ignorada)"},
+                         Case{100, "  (100 amostras com t < 0 ignoradas)"}}) {
+        SCOPED_TRACE(c.before);
+        std::vector<double> t, y;
+        for (std::size_t i = c.before; i > 0; --i) {
+            t.push_back(-0.0005 * static_cast<double>(i));
+            y.push_back(1.0 + 1e-3 * noise(i));
+        }
+        const auto after = linspace(0.0, 0.2, 400);
+        const auto transient = ve::m_thermal_lens(after, 1.0, 0.1, 0.002);
+        t.insert(t.end(), after.begin(), after.end());
+        y.insert(y.end(), transient.begin(), transient.end());
+        const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica (Shen)");
+        EXPECT_NEAR(fit.params[1], 0.1, 1e-6);
+        EXPECT_NEAR(fit.params[2], 0.002, 1e-8);
+        EXPECT_GT(fit.r2, 0.999999);
+        const auto full = ve::fit_shen_full(t, y, 1.0);
+        EXPECT_GT(full.r2, 0.99);
+        const std::string text = ve::format_tl_result(fit.params, fit.r2, "Lente Térmica (Shen)", fit.extra);
+        const std::string last = text.substr(text.rfind('\n') + 1);
+        if (c.note) {
+            EXPECT_EQ(last, c.note);
+            EXPECT_EQ(number(fit.extra, "ignored_t_lt_0"), static_cast<double>(c.before));
+            EXPECT_EQ(number(full.extra, "ignored_t_lt_0"), static_cast<double>(c.before));
+            EXPECT_NEAR(number(fit.extra, "I_0"), 1.0, 1e-6);  // the model at t = 0, not across the pole
+        } else {
+            EXPECT_EQ(last.rfind("  I(∞)/I(0) = ", 0), 0u);
+            EXPECT_EQ(ve::find_derived(fit.extra, "ignored_t_lt_0"), nullptr);
+        }
+    }
+    const std::vector<double> early = {-3, -2, -1}, level = {1, 1, 1};
+    EXPECT_THROW(ve::fit_thermal_lens_robust(early, level), velorim::Error);
+    EXPECT_THROW(ve::fit_shen_full(early, level), velorim::Error);
 }
 
 TEST(ThermalLens, EquationDerivedMapAndText) {

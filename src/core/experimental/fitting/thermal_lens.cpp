@@ -39,12 +39,16 @@ const char* const kMsgRobustFailed =
     "Ajuste de Lente Térmica falhou em todos os pontos de partida.\n"
     "Verifique se os dados correspondem a um sinal I(t) de LT.";
 const char* const kMsgFullFailed = "Ajuste Shen completo falhou em todos os pontos de partida.";
+constexpr std::string_view kIgnoredKey = "ignored_t_lt_0";
+constexpr std::string_view kClockStopKey = "clock_stop_s";
+
 const char* const kShenEquation = "I(t)=I0·[1−(θ/2)·arctan(2mV/(((1+2M)²+V²)(tc/2t)+1+2m+V²))]²";
 
 struct Best {
     std::vector<double> params;
     double r2 = -kInf;
     bool found = false;
+    std::optional<double> clock_stop_s;  // when the clock ended the search early
 };
 
 double wall_seconds() {
@@ -57,6 +61,7 @@ struct StartOutcome {
     bool success = false;
     std::vector<double> params;
     double r2 = 0.0;
+    double work = 0.0;
 };
 
 // Fits every start within the bounds and keeps the strictly best R², deciding start by start in
@@ -73,6 +78,7 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
     };
     problem.jacobian = [&](std::span<const double> p, Eigen::Ref<Eigen::MatrixXd> jac) { func.jacobian(x, p, jac); };
     Best best;
+    double work = 0.0;
     const double started = clock();
     numerics::run_ordered<StartOutcome>(
         starts.size(),
@@ -86,26 +92,63 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
             }
             outcome.usable = true;
             outcome.success = fit.success;
+            outcome.work = static_cast<double>(fit.nfev + fit.njev) * static_cast<double>(y.size());
             if (fit.success) {
                 outcome.r2 = numerics::r_squared_of_residuals(y, fit.residuals);
                 outcome.params = std::move(fit.params);
             }
             return outcome;
         },
-        [&](std::size_t, StartOutcome& outcome) {
+        [&](std::size_t i, StartOutcome& outcome) {
             if (!outcome.usable) return false;
+            const double elapsed = clock() - started;
             // Starts that run out of evaluations also spend the budget: on data that no start
-            // can fit, the search must still end in bounded time.
-            if (!outcome.success) return clock() - started > limits.time_budget_s;
-            if (outcome.r2 > best.r2) {
+            // can fit, the search must still end.
+            work += outcome.work;
+            if (outcome.success && outcome.r2 > best.r2) {
                 best.r2 = outcome.r2;
                 best.params = std::move(outcome.params);
                 best.found = true;
             }
-            const bool out_of_time = clock() - started > limits.time_budget_s;
-            return best.r2 > limits.stop_r2 || out_of_time;
+            if (best.r2 > limits.stop_r2 || work > limits.work_budget) return true;
+            if (elapsed > limits.clock_limit_s && i + 1 < starts.size()) {
+                best.clock_stop_s = elapsed;
+                return true;
+            }
+            return false;
         });
     return best;
+}
+
+// The samples a fit uses: those at t ≥ 0 (a not-a-number t stays, for the fit to refuse).
+struct FitSamples {
+    std::vector<double> x_kept, y_kept;
+    std::span<const double> x, y;
+    std::size_t ignored = 0;
+};
+
+FitSamples non_negative_time(std::span<const double> x, std::span<const double> y) {
+    FitSamples s;
+    s.ignored = static_cast<std::size_t>(std::count_if(x.begin(), x.end(), [](double t) { return t < 0.0; }));
+    if (s.ignored == 0) {
+        s.x = x;
+        s.y = y;
+        return s;
+    }
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] < 0.0) continue;
+        s.x_kept.push_back(x[i]);
+        s.y_kept.push_back(y[i]);
+    }
+    s.x = s.x_kept;
+    s.y = s.y_kept;
+    return s;
+}
+
+// What the fit left out or cut short, after the documented keys.
+void append_search_notes(DerivedMap& extra, const FitSamples& samples, const Best& best) {
+    if (samples.ignored > 0) extra.emplace_back(std::string(kIgnoredKey), static_cast<double>(samples.ignored));
+    if (best.clock_stop_s) extra.emplace_back(std::string(kClockStopKey), *best.clock_stop_s);
 }
 
 double first_intensity(std::span<const double> y) {
@@ -155,9 +198,12 @@ const DerivedValue* find_derived(const DerivedMap& extra, std::string_view key) 
     return nullptr;
 }
 
-ThermalLensFit fit_thermal_lens_robust(std::span<const double> x, std::span<const double> y, std::string_view model,
-                                       const MultiStartLimits& limits) {
-    if (y.empty() || x.size() != y.size()) throw Error(kMsgRobustFailed);
+ThermalLensFit fit_thermal_lens_robust(std::span<const double> x_all, std::span<const double> y_all,
+                                       std::string_view model, const MultiStartLimits& limits) {
+    if (y_all.empty() || x_all.size() != y_all.size()) throw Error(kMsgRobustFailed);
+    const FitSamples samples = non_negative_time(x_all, y_all);
+    const std::span<const double> x = samples.x, y = samples.y;
+    if (y.empty()) throw Error(kMsgRobustFailed);
     const bool offset = model != kSimpleName;
     const ModelFunction func(offset ? ModelId::thermal_lens_offset : ModelId::thermal_lens);
     numerics::require_samples_for(func.param_count(), y.size());
@@ -190,12 +236,17 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x, std::span<cons
     fit.extra = intensity_map(func, best.params, x);
     fit.extra.emplace_back("model", std::string(offset ? kOffsetName : kSimpleName));
     fit.extra.emplace_back("eq", fit.equation);
+    append_search_notes(fit.extra, samples, best);
     return fit;
 }
 
-ThermalLensFit fit_shen_full(std::span<const double> x, std::span<const double> y, double m, std::optional<double> M,
-                             double V, std::optional<double> beam_radius_m, const MultiStartLimits& limits) {
-    if (y.empty() || x.size() != y.size()) throw Error(kMsgFullFailed);
+ThermalLensFit fit_shen_full(std::span<const double> x_all, std::span<const double> y_all, double m,
+                             std::optional<double> M, double V, std::optional<double> beam_radius_m,
+                             const MultiStartLimits& limits) {
+    if (y_all.empty() || x_all.size() != y_all.size()) throw Error(kMsgFullFailed);
+    const FitSamples samples = non_negative_time(x_all, y_all);
+    const std::span<const double> x = samples.x, y = samples.y;
+    if (y.empty()) throw Error(kMsgFullFailed);
     const ModelFunction func = make_shen_full(m, M, V);
     numerics::require_samples_for(func.param_count(), y.size());
     const ShenGeometry geometry = *func.geometry();
@@ -236,6 +287,7 @@ ThermalLensFit fit_shen_full(std::span<const double> x, std::span<const double> 
     fit.extra.emplace_back("model", std::string(kShenFullName));
     if (diffusivity) fit.extra.emplace_back("D", *diffusivity);
     fit.extra.emplace_back("eq", equation);
+    append_search_notes(fit.extra, samples, best);
     return fit;
 }
 
@@ -253,6 +305,13 @@ std::string format_tl_result(std::span<const double> popt, double r2, std::strin
     }
     if (const DerivedValue* irel = find_derived(extra, "Irel"); irel && std::holds_alternative<double>(*irel)) {
         text += "\n  I(∞)/I(0) = " + format_fixed(std::get<double>(*irel), 4);
+    }
+    if (const DerivedValue* ignored = find_derived(extra, kIgnoredKey); ignored && std::holds_alternative<double>(*ignored)) {
+        const auto count = static_cast<long long>(std::get<double>(*ignored));
+        text += "\n  (" + std::to_string(count) + (count == 1 ? " amostra com t < 0 ignorada)" : " amostras com t < 0 ignoradas)");
+    }
+    if (const DerivedValue* stop = find_derived(extra, kClockStopKey); stop && std::holds_alternative<double>(*stop)) {
+        text += "\n  (busca interrompida pelo relógio após " + format_fixed(std::get<double>(*stop), 1) + " s)";
     }
     return text;
 }
