@@ -2,8 +2,11 @@
 """Reference optima from scipy for the least-squares agreement tests.
 
 Writes tests/fixtures/experimental/least_squares_reference.json: for each problem the data, the
-start, the bounds (TRF) and scipy's optimum from curve_fit(method="lm") and
-least_squares(method="trf"). Run with /usr/bin/python3 (Debian's numpy/scipy)."""
+start, the bounds (TRF), scipy's optimum from curve_fit(method="lm") and
+least_squares(method="trf"), and curve_fit's parameter covariance (pcov) without and with the
+bounds, each with the optimum it belongs to. The covariance fits use central differences
+(jac="3-point"): with its default forward differences pcov carries only about six digits.
+Run with /usr/bin/python3 (Debian's numpy/scipy)."""
 import json
 import math
 import os
@@ -59,11 +62,17 @@ def main():
         y = f(x, *true) + amp * noise(len(x), i + 1)
         lm, _ = curve_fit(f, x, y, p0=p0, method="lm", maxfev=30000)
         trf = least_squares(lambda p: f(x, *p) - y, p0, bounds=(lb, ub), method="trf", max_nfev=20000)
+        free_at, free_cov = curve_fit(f, x, y, p0=lm, method="trf", jac="3-point", diff_step=1e-6, max_nfev=20000,
+                                      ftol=1e-15, xtol=1e-15, gtol=1e-15)
+        bounded_at, bounded_cov = curve_fit(f, x, y, p0=p0, bounds=(lb, ub), method="trf", jac="3-point", diff_step=1e-6,
+                                            max_nfev=20000, ftol=1e-15, xtol=1e-15, gtol=1e-15)
         out.append(dict(name=name, model=model, x=x.tolist(), y=y.tolist(), p0=p0,
                         lower=[None if not np.isfinite(v) else v for v in lb],
                         upper=[None if not np.isfinite(v) else v for v in ub],
                         lm=lm.tolist(), trf=trf.x.tolist(), trf_cost=float(trf.cost),
-                        trf_active=[int(a) for a in trf.active_mask]))
+                        trf_active=[int(a) for a in trf.active_mask],
+                        cov_unbounded_at=free_at.tolist(), cov_unbounded=free_cov.tolist(),
+                        cov_bounded_at=bounded_at.tolist(), cov_bounded=bounded_cov.tolist()))
     with open(OUT, "w") as fh:
         json.dump(out, fh, indent=1)
 

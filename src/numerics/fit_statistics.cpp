@@ -1,0 +1,101 @@
+#include "numerics/fit_statistics.h"
+
+#include <Eigen/SVD>
+#include <boost/math/distributions/students_t.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velorim::numerics {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// A parameter whose share in a null direction of J passes this is one the record cannot fix.
+constexpr double kNullShare = 1e-6;
+
+double student_t_975(std::size_t dof) {
+    const boost::math::students_t distribution(static_cast<double>(dof));
+    return boost::math::quantile(boost::math::complement(distribution, 0.025));
+}
+
+}  // namespace
+
+FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const double> residuals,
+                             std::span<const double> params, double r2) {
+    FitStatistics s;
+    s.n = residuals.size();
+    s.p = params.size();
+    s.dof = s.n > s.p ? s.n - s.p : 0;
+    for (const double r : residuals) s.ssr += r * r;
+    const double n = static_cast<double>(s.n), p = static_cast<double>(s.p);
+    s.chi2_red = s.dof > 0 ? s.ssr / static_cast<double>(s.dof) : kNaN;
+    s.r2_adj = s.dof > 0 && s.n > 1 ? 1.0 - (1.0 - r2) * (n - 1.0) / static_cast<double>(s.dof) : kNaN;
+    const double log_term = n * std::log(s.ssr / n);
+    s.aicc = s.n > s.p + 1 ? log_term + 2.0 * p + 2.0 * p * (p + 1.0) / (n - p - 1.0) : kNaN;
+    s.bic = s.n > 0 ? log_term + p * std::log(n) : kNaN;
+
+    s.covariance = Eigen::MatrixXd::Constant(static_cast<Eigen::Index>(s.p), static_cast<Eigen::Index>(s.p), kNaN);
+    s.correlation = s.covariance;
+    s.stderr_values.assign(s.p, kNaN);
+    s.ci95_low.assign(s.p, kNaN);
+    s.ci95_high.assign(s.p, kNaN);
+    if (s.p == 0 || jacobian.rows() != static_cast<Eigen::Index>(s.n) || jacobian.cols() != static_cast<Eigen::Index>(s.p) ||
+        !jacobian.allFinite()) {
+        s.identifiable = false;
+        return s;
+    }
+
+    // (JᵀJ)⁻¹ = V·S⁻²·Vᵀ over the singular values that carry information, as scipy's curve_fit
+    // forms it; the rest are the directions the record leaves free.
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinV);
+    const Eigen::VectorXd& sv = svd.singularValues();
+    const Eigen::MatrixXd& v = svd.matrixV();
+    const double threshold = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(s.n, s.p)) *
+                             (sv.size() > 0 ? sv(0) : 0.0);
+    std::vector<bool> free(s.p, false);
+    Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(v.rows(), v.rows());
+    for (Eigen::Index k = 0; k < static_cast<Eigen::Index>(s.p); ++k) {
+        if (k < sv.size() && sv(k) > threshold && sv(k) > 0.0) {
+            inverse += v.col(k) * v.col(k).transpose() / (sv(k) * sv(k));
+            continue;
+        }
+        s.identifiable = false;
+        for (Eigen::Index i = 0; i < v.rows(); ++i) {
+            if (std::abs(v(i, k)) > kNullShare) free[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    if (s.dof == 0) {
+        s.identifiable = false;
+        return s;
+    }
+    const double s2 = s.ssr / static_cast<double>(s.dof);
+    const double t = student_t_975(s.dof);
+    for (std::size_t i = 0; i < s.p; ++i) {
+        for (std::size_t j = 0; j < s.p; ++j) {
+            if (free[i] || free[j]) continue;
+            s.covariance(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
+                s2 * inverse(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
+        }
+    }
+    for (std::size_t i = 0; i < s.p; ++i) {
+        if (free[i]) continue;
+        const double se = std::sqrt(std::max(0.0, s.covariance(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i))));
+        s.stderr_values[i] = se;
+        s.ci95_low[i] = params[i] - t * se;
+        s.ci95_high[i] = params[i] + t * se;
+    }
+    for (std::size_t i = 0; i < s.p; ++i) {
+        for (std::size_t j = 0; j < s.p; ++j) {
+            const double si = s.stderr_values[i], sj = s.stderr_values[j];
+            if (std::isnan(si) || std::isnan(sj)) continue;
+            const auto a = static_cast<Eigen::Index>(i), b = static_cast<Eigen::Index>(j);
+            s.correlation(a, b) = i == j ? 1.0 : (si > 0 && sj > 0 ? s.covariance(a, b) / (si * sj) : 0.0);
+            if (i != j && std::abs(s.correlation(a, b)) > kMaxIdentifiableCorrelation) s.identifiable = false;
+        }
+    }
+    return s;
+}
+
+}  // namespace velorim::numerics
