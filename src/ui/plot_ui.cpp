@@ -2,7 +2,6 @@
 
 #include "figure/legend.h"
 #include "base/error.h"
-#include "ui/legend_editor.h"
 #include "ui/data_file_drop.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui_shortcuts.h"
@@ -243,36 +242,10 @@ void PlotUI::_toggle_or_mosaic() {
     draw_mosaic();
 }
 
-void PlotUI::_add_textbox() {
-    if (figure->axes().empty()) {
-        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
-        return;
-    }
-    text_manager->add_box(figure->axes().back().get());
-}
-
-void PlotUI::_start_arrow() {
-    if (figure->axes().empty()) {
-        dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Gere um gráfico primeiro."));
-        return;
-    }
-    arrow_manager->start_drawing();
-}
-
 void PlotUI::_clear_canvas() {
     figure->clear();
     forget_annotations();
     refresh_canvas();
-}
-
-void PlotUI::render_annotations(figure::Axes& ax) {
-    text_manager->render_all(&ax);
-    arrow_manager->render_all(&ax);
-}
-
-void PlotUI::forget_annotations() {
-    text_manager->boxes.clear();
-    arrow_manager->arrows.clear();
 }
 
 figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
@@ -291,12 +264,6 @@ figure::Axes* PlotUI::_on_legend_pick(const figure::CanvasEvent& event) {
     if (!owner && !figure->axes().empty()) owner = figure->axes().front().get();
     if (owner) emit legend_picked(owner);
     return owner;
-}
-
-void PlotUI::open_legend_editor(figure::Axes& ax) {
-    if (legend_editor) legend_editor->close();
-    legend_editor = new LegendEditor(ax, *canvas, window());
-    legend_editor->open_modal();
 }
 
 }  // namespace velorim::ui

@@ -195,6 +195,7 @@ public:
     std::vector<project::ExtraPart> project_parts(const QString& project_path);
     // Every value-holding panel control that the standard keys do not hold, by its name.
     project::ExtraPart _controls_part();
+    project::ExtraPart _annotations_part();
     // Reads `path` and applies it; the failure's message when it cannot be read.
     std::optional<QString> _load_project_file(const QString& path);
 

@@ -28,7 +28,7 @@ const QSet<QString>& controls_saved_elsewhere() {
 
 std::vector<project::ExtraPart> PlotUI::project_parts(const QString& project_path) {
     Q_UNUSED(project_path);
-    return {_controls_part()};
+    return {_controls_part(), _annotations_part()};
 }
 
 project::ExtraPart PlotUI::_controls_part() {

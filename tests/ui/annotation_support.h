@@ -6,6 +6,7 @@
 #include "figure/widgets/figure_canvas.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QTest>
 
