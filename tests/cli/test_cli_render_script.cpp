@@ -1,0 +1,139 @@
+// velorim-cli render with data, panel settings and actions: the order of --set and --action, the
+// figure description, the analysis actions and the exit statuses.
+#include "cli_run.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using nlohmann::json;
+
+const std::string FIXTURES = VELORIM_FIXTURES_DIR "/ui/";
+const std::string THEORETICAL = "'" + FIXTURES + "theoretical_defaults.vlr'";
+const std::string EXPERIMENTAL = "'" + FIXTURES + "experimental_defaults.vlr'";
+
+std::string temp(const std::string& name) { return testing::TempDir() + "render_" + std::to_string(getpid()) + "_" + name; }
+
+std::string write_xy(const std::string& name, std::size_t n, double a, double b, const std::function<double(double)>& f) {
+    const std::string path = temp(name);
+    std::ofstream out(path);
+    char line[96];
+    for (std::size_t i = 0; i < n; ++i) {
+        const double x = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
+        std::snprintf(line, sizeof line, "%.12g\t%.12g\n", x, f(x));
+        out << line;
+    }
+    return "'" + path + "'";
+}
+
+json read_json(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return json::parse(text.str());
+}
+
+TEST(CliRenderScript, SettingsApplyInOrderBetweenActions) {
+    const std::string figure = temp("order.json");
+    const std::string saved = temp("order.vlr");
+    const CliRun run = run_cli("render " + THEORETICAL + " --set expression_entry='x*x' --set xmin=0 --set xmax=2" +
+                               " --set title=Primeiro --action draw --set title_entry=Segundo --figure-json '" + figure +
+                               "' --save-project '" + saved + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(json::parse(run.out), (json{{"figure_json", figure}, {"project", saved}}));
+    const json d = read_json(figure);
+    ASSERT_EQ(d["axes"].size(), 1u);
+    EXPECT_EQ(d["axes"][0]["title"], "Primeiro") << "the figure was drawn before the second --set";
+    const json& line = d["axes"][0]["lines"].at(0);
+    EXPECT_EQ(line["label"], "x*x");
+    EXPECT_EQ(line["x"].front(), 0);
+    EXPECT_EQ(line["x"].back(), 2);
+    EXPECT_EQ(line["y"].back(), 4);
+    EXPECT_EQ(read_json(saved)["title"], "Segundo") << "the panel is saved as the last --set left it";
+}
+
+TEST(CliRenderScript, ExperimentalDataIntegralAndManualBaseline) {
+    // y = x² + 1 on 0..6: Simpson's rule is exact for a parabola, ∫ = 72 + 6 = 78.
+    const std::string parabola = write_xy("parabola.txt", 7, 0, 6, [](double x) { return x * x + 1; });
+    const CliRun area = run_cli("render " + EXPERIMENTAL + " --data " + parabola + " --action integral");
+    ASSERT_EQ(area.status, 0) << area.err;
+    EXPECT_NEAR(json::parse(area.out)["area"].get<double>(), 78.0, 1e-9);
+    EXPECT_NE(area.err.find("Integral: "), std::string::npos) << "the information box goes to stderr";
+
+    // A straight line marked at its two ends leaves nothing once removed.
+    const std::string straight = write_xy("line.txt", 11, 0, 10, [](double x) { return 3 * x + 1; });
+    const std::string figure = temp("baseline.json");
+    const CliRun baseline = run_cli("render " + EXPERIMENTAL + " --data " + straight +
+                                    " --action manual-baseline --points '0,1; 10,31' --figure-json '" + figure + "'");
+    ASSERT_EQ(baseline.status, 0) << baseline.err;
+    const json d = read_json(figure);
+    bool found = false;
+    for (const json& line : d["axes"][0]["lines"]) {
+        if (line["label"] != "Corrigido") continue;
+        found = true;
+        ASSERT_EQ(line["y"].size(), 11u);
+        for (const json& y : line["y"]) EXPECT_NEAR(y.get<double>(), 0.0, 1e-12);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(CliRenderScript, ColumnsPickedByName) {
+    const std::string path = temp("three.txt");
+    std::ofstream(path) << "1 10 100\n2 20 400\n3 30 900\n";
+    const std::string figure = temp("three.json");
+    const CliRun run = run_cli("render " + EXPERIMENTAL + " --data '" + path +
+                               "' --x 'Canal 2' --y 'Canal 3' --figure-json '" + figure + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json d = read_json(figure);
+    const json& line = d["axes"][0]["lines"].at(0);
+    EXPECT_EQ(line["x"], json::parse("[10, 20, 30]"));
+    EXPECT_EQ(line["y"], json::parse("[100, 400, 900]"));
+}
+
+TEST(CliRenderScript, MessagesAndExitStatuses) {
+    const std::string data = write_xy("status.txt", 7, 0, 6, [](double x) { return x; });
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string on_stderr;  // empty: nothing in particular
+    };
+    const std::vector<Case> cases{
+        // A warning that stops the drawing.
+        {EXPERIMENTAL + " --data " + data + " --set apply_limits_exp=1 --set xmin=50 --set xmax=60",
+         1, "Aviso: Nenhum ponto no intervalo escolhido.\n"},
+        {EXPERIMENTAL + " --data '" + temp("nao_existe.txt") + "'", 1, "Erro ao abrir arquivo: "},
+        {EXPERIMENTAL + " --action integral", 1, "Aviso: Carregue um arquivo de dados primeiro.\n"},
+        {THEORETICAL + " --set expression_entry='sin(x'", 1, "Erro na Plotagem: "},
+        {THEORETICAL + " --set nao_existe=1", 2, "nao_existe"},
+        {THEORETICAL + " --set font_size_slider=grande", 2, "--set font_size_slider"},
+        {THEORETICAL + " --set sem_igual", 2, "NOME=VALOR"},
+        {THEORETICAL + " --files a.txt --action draw", 2, "--files pertence a uma --action"},
+        {THEORETICAL + " --action voar", 2, "ação desconhecida"},
+        {THEORETICAL + " --action integral", 2, "só existe no ambiente experimental"},
+        {THEORETICAL + " --data " + data, 2, "só valem em projetos do ambiente experimental"},
+        {EXPERIMENTAL + " --data " + data + " --action manual-baseline", 2, "precisa de --points"},
+        {EXPERIMENTAL + " --data " + data + " --action draw --points '1,2'", 2, "não usa --points"},
+        {EXPERIMENTAL + " --data " + data + " --action manual-baseline --points '1,2,3'", 2, "\"x,y\""},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = run_cli("render " + c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.err;
+        if (!c.on_stderr.empty()) {
+            EXPECT_NE(run.err.find(c.on_stderr), std::string::npos) << c.arguments << "\n" << run.err;
+        }
+        if (c.status != 0) {
+            EXPECT_TRUE(run.out.empty()) << c.arguments;
+        }
+    }
+}
+
+}  // namespace
