@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the small .xls workbooks the reader is tested with (Debian's python3-xlwt, needed only to
-regenerate them): a title row, numbers, a decimal-comma text cell, a date row and a boolean row on
-the first sheet, and a decoy second sheet."""
+regenerate them): a title row, numbers, a decimal-comma text cell, a date row, boolean and error
+rows beside whole numbers 1 and 0 on the first sheet, and a decoy second sheet."""
 import datetime
 import os
 
@@ -27,6 +27,15 @@ def titled():
     sheet.write(6, 1, 10.0)
     sheet.write(7, 0, 3.0)
     sheet.write(7, 1, 4.75)
+    # Whole numbers that a boolean would be confused with, then a false and an error cell.
+    sheet.write(8, 0, 1)
+    sheet.write(8, 1, 5.5)
+    sheet.write(9, 0, False)
+    sheet.write(9, 1, 6.0)
+    sheet.row(10).set_cell_error(0, "#DIV/0!")
+    sheet.write(10, 1, 7.0)
+    sheet.write(11, 0, 0)
+    sheet.write(11, 1, 8.25)
     decoy = book.add_sheet("Outra")
     decoy.write(0, 0, 100.0)
     decoy.write(0, 1, 200.0)
