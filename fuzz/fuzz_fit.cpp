@@ -1,24 +1,32 @@
-// Fits of arbitrary samples: every fit type returns a result, nothing, or a velorim::Error.
+// Fits of arbitrary samples: every fit returns a result, nothing, or a velorim::Error.
 // Input: one selector byte, then (x, y) pairs of doubles; x is sorted as the import delivers it.
+// Under the sanitizers a whole smart or automatic search costs seconds (every failing model
+// spends its evaluation budget), so the searches are taken apart: each catalogue model is
+// fitted on its own, the signature and the search order are computed, and the search's choice
+// runs over fuzzed R² values. The thermal-lens multi-start fits run on a counting clock, so that
+// they stop after a few starts and do the same on every run.
 #include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/signature.h"
 #include "core/experimental/fitting/thermal_lens.h"
 #include "base/error.h"
 #include "base/worker_pool.h"
+#include "fuzz_input.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <numeric>
-#include <string>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
-constexpr std::size_t kMaxSamples = 48;
-const char* const kFitTypes[] = {"Ajuste Inteligente (IA)", "Automático (Melhor Ajuste)", "Gaussiano",
-                                 "Duplo Lorentziano", "Exp. Esticada (KWW)", "Lei de Potência",
-                                 "Lente Térmica (Shen)", "Nenhum"};
+constexpr std::size_t kMaxSamples = 32;
+constexpr double kSecondsPerStart = 0.7;
+
+velorim::experimental::MultiStartLimits counting_limits() {
+    velorim::experimental::MultiStartLimits limits;
+    auto now = std::make_shared<double>(0.0);
+    limits.clock = [now] { return *now += kSecondsPerStart; };
+    return limits;
+}
 
 }  // namespace
 
@@ -29,28 +37,39 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
-    const std::uint8_t selector = data[0];
-    const std::size_t pairs = std::min((size - 1) / (2 * sizeof(double)), kMaxSamples);
-    std::vector<std::pair<double, double>> samples(pairs);
-    for (std::size_t i = 0; i < pairs; ++i) {
-        std::memcpy(&samples[i].first, data + 1 + 2 * i * sizeof(double), sizeof(double));
-        std::memcpy(&samples[i].second, data + 1 + (2 * i + 1) * sizeof(double), sizeof(double));
-    }
-    std::stable_sort(samples.begin(), samples.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    using namespace velorim::experimental;
+    velorim::fuzz::FuzzInput in(data, size);
+    const std::uint8_t selector = in.byte();
+    const auto values = in.doubles(2 * kMaxSamples);
     std::vector<double> x, y;
-    for (const auto& [a, b] : samples) {
-        x.push_back(a);
-        y.push_back(b);
+    for (std::size_t i = 0; i + 1 < values.size(); i += 2) {
+        x.push_back(values[i]);
+        y.push_back(values[i + 1]);
     }
+    velorim::fuzz::sort_pairs(x, y);
+    const ModelRegistry& models = _all_models();
+    const std::size_t kinds = models.size() + 3;
     try {
-        const std::size_t kinds = sizeof kFitTypes / sizeof kFitTypes[0];
-        if (selector % (kinds + 2) < kinds) {
-            velorim::experimental::apply_fit(x, y, kFitTypes[selector % (kinds + 2)]);
-        } else if (selector % 2 == 0) {
-            velorim::experimental::fit_thermal_lens_robust(x, y);
+        const std::size_t kind = selector % kinds;
+        if (kind < models.size()) {
+            const auto fit = apply_fit(x, y, models[kind].first);
+            if (fit && fit->popt.size() != fit->func.param_count()) std::abort();
+        } else if (kind == models.size()) {
+            (void)fit_thermal_lens_robust(x, y, selector & 0x80 ? "Lente Térmica (Shen)" : "Lente Térmica + Offset",
+                                          counting_limits());
+        } else if (kind == models.size() + 1) {
+            (void)fit_shen_full(x, y, 1.5, std::nullopt, 2.0, 1e-4, counting_limits());
         } else {
-            velorim::experimental::fit_shen_full(x, y, 1.5, std::nullopt, 2.0, 1e-4);
+            const std::vector<std::string> order = _priority(_signature(x, y), models);
+            if (order.size() != models.size()) std::abort();
+            // The R² each model "reaches" comes from the samples themselves.
+            const TrialFit trial = [&](const std::string& name) -> std::optional<ParamsAndR2> {
+                const std::size_t i = static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+                const auto model = std::find_if(models.begin(), models.end(), [&](const auto& m) { return m.first == name; });
+                if (i >= y.size() || model == models.end()) return std::nullopt;
+                return ParamsAndR2{std::vector<double>(model->second.param_count(), 1.0), y[i]};
+            };
+            (void)search_models(order, trial, selector & 0x80 ? std::optional<double>(0.998) : std::nullopt);
         }
     } catch (const velorim::Error&) {
     }

@@ -50,6 +50,7 @@ bool write_all(int fd, const void* data, std::size_t size) {
     return true;
 }
 
+#ifndef VELORIM_SANITIZED
 std::size_t current_address_space() {
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (!statm) return 0;
@@ -58,6 +59,7 @@ std::size_t current_address_space() {
     std::fclose(statm);
     return read == 1 ? pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
+#endif
 
 [[noreturn]] void child_main(int fd, const std::function<std::string()>& work, std::size_t memory_limit) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);

@@ -10,7 +10,6 @@ namespace velorim::experimental {
 namespace {
 
 constexpr std::string_view kSignature = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-constexpr std::size_t kHeaderBytes = 512;
 constexpr std::size_t kHeaderFatEntries = 109;
 constexpr std::size_t kDirectoryEntryBytes = 128;
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
