@@ -99,8 +99,26 @@ void BM_MillionLinePng300Tight(benchmark::State& state) {
     }
 }
 
+// 1e12·sin(x) seen through a fixed −1…1 window: nearly every segment crosses it from far outside.
+void BM_FarCurveInFixedWindowScreen(benchmark::State& state) {
+    const auto x = linspace(-10.0, 10.0, kCurvePoints);
+    std::vector<double> y(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) y[i] = 1e12 * std::sin(x[i]);
+    QImage screen(1000, 700, QImage::Format_RGB32);
+    for (auto _ : state) {
+        Figure fig;
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ax.set_xlim(-1, 1);
+        ax.set_ylim(-1, 1);
+        ax.plot(x, y, LineProps{});
+        QPainter painter(&screen);
+        fig.render(painter, 1000, 700, 100.0);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_FarCurveInFixedWindowScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CurvesLegendPng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MillionLineScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MillionLinePng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);

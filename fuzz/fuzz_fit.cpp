@@ -3,8 +3,8 @@
 // Under the sanitizers a whole smart or automatic search costs seconds (every failing model
 // spends its evaluation budget), so the searches are taken apart: each catalogue model is
 // fitted on its own, the signature and the search order are computed, and the search's choice
-// runs over fuzzed R² values. The thermal-lens multi-start fits run on a counting clock, so that
-// they stop after a few starts and do the same on every run.
+// runs over fuzzed R² values. The thermal-lens multi-start fits run with a small work budget, so
+// that they stop after a few starts.
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/signature.h"
 #include "core/experimental/fitting/thermal_lens.h"
@@ -14,17 +14,15 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
 constexpr std::size_t kMaxSamples = 32;
-constexpr double kSecondsPerStart = 0.7;
+constexpr double kFuzzWorkBudget = 2e5;
 
-velorim::experimental::MultiStartLimits counting_limits() {
+velorim::experimental::MultiStartLimits small_limits() {
     velorim::experimental::MultiStartLimits limits;
-    auto now = std::make_shared<double>(0.0);
-    limits.clock = [now] { return *now += kSecondsPerStart; };
+    limits.work_budget = kFuzzWorkBudget;
     return limits;
 }
 
@@ -56,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (fit && fit->popt.size() != fit->func.param_count()) std::abort();
         } else if (kind == models.size()) {
             (void)fit_thermal_lens_robust(x, y, selector & 0x80 ? "Lente Térmica (Shen)" : "Lente Térmica + Offset",
-                                          counting_limits());
+                                          small_limits());
         } else if (kind == models.size() + 1) {
-            (void)fit_shen_full(x, y, 1.5, std::nullopt, 2.0, 1e-4, counting_limits());
+            (void)fit_shen_full(x, y, 1.5, std::nullopt, 2.0, 1e-4, small_limits());
         } else {
             const std::vector<std::string> order = _priority(_signature(x, y), models);
             if (order.size() != models.size()) std::abort();

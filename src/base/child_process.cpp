@@ -22,6 +22,9 @@
 #define VELORIM_SANITIZED 1
 #endif
 #endif
+#ifdef VELORIM_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace velorim {
 
@@ -30,6 +33,7 @@ namespace {
 enum class Status : std::uint8_t { Answer = 0, Error = 1, OutOfMemory = 2 };
 
 constexpr std::size_t kReadChunk = 1 << 16;
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL};
 
 struct Header {
     Status status;
@@ -63,9 +67,12 @@ std::size_t current_address_space() {
 
 [[noreturn]] void child_main(int fd, const std::function<std::string()>& work, std::size_t memory_limit) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-#ifndef VELORIM_SANITIZED
-    // What a dying library prints is not for the user; the parent reports the failure itself.
+    // The child dies plainly: what a dying library prints is not for the user, and handlers the
+    // parent installed (a fuzzer's crash reporter) are not the child's business.
     if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) ::dup2(null, STDERR_FILENO);
+    for (const int sig : kFatalSignals) std::signal(sig, SIG_DFL);
+#ifdef VELORIM_SANITIZED
+    __sanitizer_set_death_callback(nullptr);
 #endif
     if (memory_limit > 0) {
         const rlimit limit{memory_limit, memory_limit};

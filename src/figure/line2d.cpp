@@ -9,6 +9,7 @@
 #include "figure/colors.h"
 #include "figure/dense_line.h"
 #include "figure/geometry.h"
+#include "figure/polyline_clip.h"
 #include "base/error.h"
 
 namespace velorim::figure {
@@ -18,7 +19,8 @@ namespace {
 const char* const kMarkers[] = {"o", "s", "^", "v", ">", "<", "D", "+", "x", "*", "."};
 const char* const kLineStyles[] = {"-", "--", ":", "-.", "", "None", "none", " "};
 constexpr double kMarkerEdgePt = 1.0;
-constexpr double kCoordLimitPx = 1e6;      // keeps far-away points inside Qt's safe range
+constexpr double kCoordLimitPx = 1e6;      // keeps far-away markers inside Qt's safe range
+constexpr double kClipMarginPx = 2.0;      // lines are cut this far (plus the pen) outside the clip
 constexpr std::size_t kChunk = 12;  // points per drawPolyline call: Qt's wide antialiased
                                     // stroker slows down sharply on long self-crossing paths
 constexpr double kDecimateFactor = 2.0;    // thin runs longer than this × box width
@@ -204,27 +206,31 @@ void Line2D::draw(RenderContext& ctx) {
     std::vector<bool> as_envelope;  // per run of runs_
     const QRectF clip = clip_on() ? box : QRectF(0.0, 0.0, ctx.width_px(), ctx.height_px());
     if (!linestyle_.empty()) {
+        // Cut to what can show, with room for the pen's width and caps beyond the edge.
+        const double margin = lw + kClipMarginPx;
+        const QRectF visible = clip.adjusted(-margin, -margin, margin, margin);
         std::vector<QPointF> run;
-        auto flush = [&] {
-            if (run.size() >= 1) {
-                const bool dense = solid && is_dense_run(run.size(), box);
-                if (dense && ctx.painter() != nullptr) {
-                    const auto more = envelope_bars(run, lw, clip);
-                    bars.insert(bars.end(), more.begin(), more.end());
-                }
-                as_envelope.push_back(dense);
-                if (run.size() > kDecimateFactor * std::max(1.0, box.width())) {
-                    runs_.push_back(decimate_columns(run));
-                } else {
-                    runs_.push_back(run);
-                }
+        auto keep = [&](std::vector<QPointF> part) {
+            const bool dense = solid && is_dense_run(part.size(), box);
+            if (dense && ctx.painter() != nullptr) {
+                const auto more = envelope_bars(part, lw, clip);
+                bars.insert(bars.end(), more.begin(), more.end());
             }
+            as_envelope.push_back(dense);
+            if (part.size() > kDecimateFactor * std::max(1.0, box.width())) {
+                runs_.push_back(decimate_columns(part));
+            } else {
+                runs_.push_back(std::move(part));
+            }
+        };
+        auto flush = [&] {
+            for (auto& part : clip_polyline(run, visible)) keep(std::move(part));
             run.clear();
         };
         run.reserve(pts.size());
         for (const QPointF& p : pts) {
             if (finite_point(p)) {
-                run.push_back(clamp_point(p));
+                run.push_back(p);
             } else {
                 flush();
             }
