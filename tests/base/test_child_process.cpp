@@ -16,10 +16,13 @@ using velorim::run_in_child;
 using Kind = ChildOutcome::Kind;
 
 TEST(ChildProcess, EveryFateOfTheChildBecomesAnOutcome) {
-    ChildLimits quick;
-    quick.time = std::chrono::milliseconds(300);
-    quick.extra_memory_bytes = std::size_t{256} << 20;
-    quick.max_answer_bytes = 1 << 20;
+    ChildLimits limits;
+    limits.extra_memory_bytes = std::size_t{256} << 20;
+    limits.max_answer_bytes = 1 << 20;
+    // Only the hanging child meets the short limit; the others get all the time a loaded
+    // machine may need to reach their fate.
+    ChildLimits short_time = limits;
+    short_time.time = std::chrono::milliseconds(300);
     struct Case {
         const char* what;
         std::function<std::string()> work;
@@ -41,7 +44,7 @@ TEST(ChildProcess, EveryFateOfTheChildBecomesAnOutcome) {
         {"huge answer", [] { return std::string(std::size_t{2} << 20, 'x'); }, Kind::AnswerTooLarge, ""},
     };
     for (const Case& c : cases) {
-        const ChildOutcome outcome = run_in_child(c.work, quick);
+        const ChildOutcome outcome = run_in_child(c.work, c.kind == Kind::TimedOut ? short_time : limits);
         EXPECT_EQ(outcome.kind, c.kind) << c.what;
         EXPECT_EQ(outcome.text, c.text) << c.what;
     }
