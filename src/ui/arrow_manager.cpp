@@ -38,6 +38,18 @@ std::optional<QPointF> point_on(const figure::Axes& ax, QPointF pixel) {
     return ax.device_to_data(pixel);
 }
 
+// Where the label goes: the middle of the shaft as drawn. On polar axes the straight shaft's
+// middle is not the middle of the angles and radii.
+QPointF label_anchor(figure::Axes& ax, QPointF a, QPointF b) {
+    if (ax.kind() != "polar") return (a + b) / 2;
+    ax.autoscale_view();  // the radius the next drawing starts from
+    const double r0 = ax.ylim().first;
+    const QPointF pa = (a.y() - r0) * QPointF(std::cos(a.x()), std::sin(a.x()));
+    const QPointF pb = (b.y() - r0) * QPointF(std::cos(b.x()), std::sin(b.x()));
+    const QPointF m = (pa + pb) / 2;
+    return {std::atan2(m.y(), m.x()), std::hypot(m.x(), m.y()) + r0};
+}
+
 }  // namespace
 
 std::optional<QPointF> arrow_point(const figure::CanvasEvent& event) {
@@ -162,7 +174,8 @@ void ArrowManager::_render_one(figure::Axes& ax, ArrowData& arrow) {
         tp.ha = "left";
         tp.va = "bottom";
         tp.coords = props.coords;
-        arrow.text_artist = ax.text((a.x() + b.x()) / 2, (a.y() + b.y()) / 2, arrow.label, tp);
+        const QPointF at = label_anchor(ax, a, b);
+        arrow.text_artist = ax.text(at.x(), at.y(), arrow.label, tp);
     }
     arrow.ax = ax.shared_from_this();
 }
@@ -170,8 +183,10 @@ void ArrowManager::_render_one(figure::Axes& ax, ArrowData& arrow) {
 void ArrowManager::_refresh_2d(ArrowData& arrow) {
     if (!arrow.artist) return;
     arrow.artist->set_positions(arrow.x1, arrow.y1, arrow.x2, arrow.y2);
-    if (arrow.text_artist && !arrow.label.empty()) {
-        arrow.text_artist->set_position((arrow.x1 + arrow.x2) / 2, (arrow.y1 + arrow.y2) / 2);
+    figure::Axes* ax = arrow.artist->axes();
+    if (arrow.text_artist && !arrow.label.empty() && ax) {
+        const QPointF at = label_anchor(*ax, {arrow.x1, arrow.y1}, {arrow.x2, arrow.y2});
+        arrow.text_artist->set_position(at.x(), at.y());
     }
 }
 

@@ -13,6 +13,16 @@ namespace {
 const char* const NO_DRAWING_TITLE = "Aviso";
 const char* const NO_DRAWING_TEXT = "Gere um gráfico primeiro.";
 
+// The most recently added axes that holds a drawing: a colour bar beside it is no place for a
+// box (too narrow to drag in, and the next drawing puts the box on the main axes anyway).
+figure::Axes* last_drawing_axes(const figure::Figure& fig) {
+    const auto& list = fig.axes();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if ((*it)->kind() != "colorbar") return it->get();
+    }
+    return list.back().get();
+}
+
 }  // namespace
 
 void PlotUI::_add_textbox() {
@@ -20,7 +30,7 @@ void PlotUI::_add_textbox() {
         dialogs.warning(QString::fromUtf8(NO_DRAWING_TITLE), QString::fromUtf8(NO_DRAWING_TEXT));
         return;
     }
-    text_manager->add_box(figure->axes().back().get());
+    text_manager->add_box(last_drawing_axes(*figure));
 }
 
 void PlotUI::_start_arrow() {

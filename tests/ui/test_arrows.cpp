@@ -249,6 +249,25 @@ TEST_F(Arrows, EditorOpensOnDoubleOrRightClickAndApplies) {
     EXPECT_EQ(env.ui->arrow_manager->editor(), nullptr);
 }
 
+TEST_F(Arrows, OnPolarAxesTheLabelSitsAtTheMiddleOfTheDrawnShaft) {
+    ShownWorkspace env;
+    env.set_type(QStringLiteral("Polar"));
+    env.set_expression(QStringLiteral("1+cos(x)"));
+    env.ui->draw();
+    testing::idle();
+    figure::Axes& ax = env.main_axes();
+    const QPointF from = ax.project(-2.5, 0.5), to = ax.project(1.2, 1.5);
+    const auto a = place(env, from, to);
+    ASSERT_NE(a, nullptr);
+    a->label = "pico";
+    env.ui->render_annotations(ax);
+    env.canvas().draw();
+    const QPointF middle = (ax.project(a->x1, a->y1) + ax.project(a->x2, a->y2)) / 2;
+    const QPointF anchor = ax.project(a->text_artist->x(), a->text_artist->y());
+    EXPECT_NEAR(anchor.x(), middle.x(), 0.5);
+    EXPECT_NEAR(anchor.y(), middle.y(), 0.5);
+}
+
 TEST_F(Arrows, ALabelOfSpacesIsNoLabel) {
     ShownWorkspace env;
     env.draw_2d();

@@ -63,6 +63,19 @@ TEST_F(TextBoxes, NewBoxIsCentredInTheLastAxesWithTheStartLook) {
     EXPECT_NEAR(centre_of(*box.artist).y(), middle.y(), 1.0);
 }
 
+TEST_F(TextBoxes, AColourBarIsPassedOverForTheAxesBeforeIt) {
+    ShownWorkspace env;
+    env.set_type(QStringLiteral("Contourf"));
+    env.set_expression(QStringLiteral("sin(x)*cos(y)"));
+    env.tick("show_colorbar");
+    env.ui->draw();
+    testing::idle();
+    ASSERT_EQ(env.axes().size(), 2u);
+    ASSERT_EQ(env.axes().back()->kind(), "colorbar");
+    env.ui->_add_textbox();
+    EXPECT_EQ(env.ui->text_manager->boxes[0]->artist->axes(), &env.main_axes());
+}
+
 TEST_F(TextBoxes, DraggingMovesTheNewestOfTwoOverlappingBoxes) {
     ShownWorkspace env;
     env.draw_2d();
