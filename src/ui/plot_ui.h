@@ -150,7 +150,8 @@ public:
     void import_file();
     // Reads `path` off the UI thread and, when it loads, makes it the data file. A file that
     // does not load leaves the table, `_exp_file` and the selectors as they were.
-    void import_path(const QString& path);
+    // `after` runs once the file is the data file (a reopened project picks its columns then).
+    void import_path(const QString& path, std::function<void()> after = {});
     void show_integral();
     void deconvolve_raman();
     // The area last shown by show_integral (for scripts).
@@ -195,6 +196,9 @@ public:
     std::vector<project::ExtraPart> project_parts(const QString& project_path);
     // Every value-holding panel control that the standard keys do not hold, by its name.
     project::ExtraPart _controls_part();
+    // The experimental data file (beside the project when it can be) and its chosen columns;
+    // reopening imports it again, or says which file is missing.
+    project::ExtraPart _data_part(const QString& project_path);
     project::ExtraPart _annotations_part();
     // Reads `path` and applies it; the failure's message when it cannot be read.
     std::optional<QString> _load_project_file(const QString& path);

@@ -56,14 +56,14 @@ void PlotUI::import_file() {
     import_path(path);
 }
 
-void PlotUI::import_path(const QString& path) {
+void PlotUI::import_path(const QString& path, std::function<void()> after) {
     if (busy()) return;
     const std::string file = utf8(path);
     jobs_->start(
         QString::fromUtf8(kReadingStatus),
-        [this, path, file](BackgroundJob::Context&) -> BackgroundJob::Delivery {
+        [this, path, file, after](BackgroundJob::Context&) -> BackgroundJob::Delivery {
             auto table = std::make_shared<experimental::DataTable>(experimental::ExperimentalEngine::read_file(file));
-            return [this, path, table] {
+            return [this, path, table, after] {
                 exp_engine.df = std::move(*table);
                 _exp_file = path;
                 QStringList names;
@@ -79,6 +79,7 @@ void PlotUI::import_path(const QString& path) {
                     sy->set(names.value(1, names.front()));
                 }
                 if (auto* label = s->control<controls::Label>("file_label")) label->set(QFileInfo(path).fileName());
+                if (after) after();
             };
         },
         [this](std::exception_ptr failure) {

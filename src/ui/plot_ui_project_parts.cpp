@@ -5,7 +5,10 @@
 #include "ui/project_values.h"
 #include "ui/sidebar_ui.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 
 namespace velorim::ui {
 
@@ -27,8 +30,7 @@ const QSet<QString>& controls_saved_elsewhere() {
 }  // namespace
 
 std::vector<project::ExtraPart> PlotUI::project_parts(const QString& project_path) {
-    Q_UNUSED(project_path);
-    return {_controls_part(), _annotations_part()};
+    return {_controls_part(), _data_part(project_path), _annotations_part()};
 }
 
 project::ExtraPart PlotUI::_controls_part() {
@@ -60,6 +62,56 @@ project::ExtraPart PlotUI::_controls_part() {
         }
     };
     return {"controls", write, apply};
+}
+
+project::ExtraPart PlotUI::_data_part(const QString& project_path) {
+    const QDir folder = QFileInfo(project_path).absoluteDir();
+    const auto write = [this, folder] {
+        if (mode != SidebarUI::EXPERIMENTAL || _exp_file.isEmpty()) return project::Json();
+        const QString absolute = QFileInfo(_exp_file).absoluteFilePath();
+        const SidebarUI* s = sidebar();
+        project::Json data = project::Json::object();
+        data["file"] = folder.relativeFilePath(absolute).toStdString();
+        data["absolute"] = absolute.toStdString();
+        if (s) {
+            data["x"] = s->value(QStringLiteral("col_x_selector")).toString().toStdString();
+            data["y"] = s->value(QStringLiteral("col_y_selector")).toString().toStdString();
+        }
+        return data;
+    };
+    const auto apply = [this, folder](const project::Json& data) {
+        if (!data.is_object() || !data.contains("file") || !data["file"].is_string()) {
+            throw Error("esperava um objeto com \"file\", o caminho do arquivo de dados.");
+        }
+        if (mode != SidebarUI::EXPERIMENTAL) return;
+        // Beside the project first (both moved together), then where it was when saved.
+        const QString named = project::to_qstring(data["file"].get<std::string>());
+        QStringList candidates{QFileInfo(named).isAbsolute() ? named : folder.filePath(named)};
+        if (data.contains("absolute") && data["absolute"].is_string()) {
+            candidates << project::to_qstring(data["absolute"].get<std::string>());
+        }
+        const auto found = std::find_if(candidates.begin(), candidates.end(),
+                                        [](const QString& path) { return QFileInfo(path).isFile(); });
+        if (found == candidates.end()) {
+            dialogs.warning(QStringLiteral("Aviso"),
+                            QStringLiteral("O arquivo de dados do projeto não foi encontrado:\n%1\n"
+                                           "As configurações foram carregadas; importe o arquivo para desenhar.")
+                                .arg(candidates.back()));
+            return;
+        }
+        const auto column = [&data](const char* key) {
+            return data.contains(key) && data[key].is_string() ? project::to_qstring(data[key].get<std::string>()) : QString();
+        };
+        const QString x = column("x");
+        const QString y = column("y");
+        import_path(*found, [this, x, y] {
+            SidebarUI* s = sidebar();
+            if (!s) return;
+            if (!x.isEmpty()) s->set_value(QStringLiteral("col_x_selector"), x);
+            if (!y.isEmpty()) s->set_value(QStringLiteral("col_y_selector"), y);
+        });
+    };
+    return {"data", write, apply};
 }
 
 }  // namespace velorim::ui

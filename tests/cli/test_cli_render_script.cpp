@@ -86,6 +86,25 @@ TEST(CliRenderScript, ExperimentalDataIntegralAndManualBaseline) {
     EXPECT_TRUE(found);
 }
 
+TEST(CliRenderScript, AProjectBringsItsDataFileBackOrSaysItIsMissing) {
+    const std::string data = temp("kept.txt");
+    std::ofstream(data) << "0 1\n1 2\n2 5\n3 10\n4 17\n5 26\n6 37\n";
+    const std::string project = temp("kept.vlr");
+    const CliRun saved = run_cli("render " + EXPERIMENTAL + " --data '" + data + "' --save-project '" + project + "'");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    // Reopened without --data: the project's file is imported again (∫ of x² + 1 over 0..6 is 78).
+    const CliRun area = run_cli("render '" + project + "' --action integral");
+    ASSERT_EQ(area.status, 0) << area.err;
+    EXPECT_NEAR(json::parse(area.out)["area"].get<double>(), 78.0, 1e-9);
+
+    std::remove(data.c_str());
+    const CliRun missing = run_cli("render '" + project + "' --action integral");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("Aviso: O arquivo de dados do projeto não foi encontrado: "), std::string::npos)
+        << missing.err;
+    EXPECT_NE(missing.err.find("kept.txt"), std::string::npos);
+}
+
 TEST(CliRenderScript, ColumnsPickedByName) {
     const std::string path = temp("three.txt");
     std::ofstream(path) << "1 10 100\n2 20 400\n3 30 900\n";
