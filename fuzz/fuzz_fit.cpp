@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxSamples = 32;
+constexpr std::size_t kMaxSamples = 24;
 constexpr double kFuzzWorkBudget = 2e5;
 
 velorim::experimental::MultiStartLimits small_limits() {

@@ -1,4 +1,5 @@
 #include "cli_common.h"
+#include "base/excerpt.h"
 
 #include <charconv>
 #include <cmath>
@@ -66,23 +67,23 @@ CliArgs parse_args(std::span<char* const> words, const OptionTable& table) {
         }
         GivenOption given{name, {}};
         if (table.flags.count(name)) {
-            if (inline_value) throw UsageError("a opção --" + name + " não recebe valor");
+            if (inline_value) throw UsageError("a opção --" + velorim::excerpt(name) + " não recebe valor");
             args.flags.insert(name);
         } else if (table.values.count(name)) {
             if (inline_value) {
                 given.values.push_back(*inline_value);
             } else {
                 if (i + 1 >= words.size() || is_option(words[i + 1])) {
-                    throw UsageError("a opção --" + name + " precisa de um valor");
+                    throw UsageError("a opção --" + velorim::excerpt(name) + " precisa de um valor");
                 }
                 given.values.push_back(words[++i]);
             }
         } else if (table.lists.count(name)) {
             if (inline_value) given.values.push_back(*inline_value);
             while (i + 1 < words.size() && !is_option(words[i + 1])) given.values.push_back(words[++i]);
-            if (given.values.empty()) throw UsageError("a opção --" + name + " precisa de ao menos um valor");
+            if (given.values.empty()) throw UsageError("a opção --" + velorim::excerpt(name) + " precisa de ao menos um valor");
         } else {
-            throw UsageError("opção desconhecida: --" + name);
+            throw UsageError("opção desconhecida: --" + velorim::excerpt(name));
         }
         if (!table.flags.count(name)) {
             auto& stored = args.options[name];
@@ -101,7 +102,7 @@ double parse_number(const std::string& text, const std::string& what) {
     if (!t.empty() && *begin == '+') ++begin;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (t.empty() || ec != std::errc() || ptr != end) {
-        throw UsageError(what + ": número inválido \"" + text + "\"");
+        throw UsageError(what + ": número inválido \"" + velorim::excerpt(text) + "\"");
     }
     return value;
 }

@@ -1,5 +1,6 @@
 // velorim-cli: the engines of Velorim without the window, for scripts and reproducible figures.
 #include "cli_common.h"
+#include "base/excerpt.h"
 #include "base/error.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     const auto& list = commands();
     const auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return std::strcmp(c.name, argv[1]) == 0; });
     if (it == list.end()) {
-        std::cerr << "velorim-cli: subcomando desconhecido \"" << argv[1] << "\"\n";
+        std::cerr << "velorim-cli: subcomando desconhecido \"" << velorim::excerpt(argv[1]) << "\"\n";
         return 2;
     }
     const std::span<char* const> words(argv + 2, static_cast<std::size_t>(argc - 2));

@@ -1,4 +1,5 @@
 #include "figure/point_bounds.h"
+#include "base/excerpt.h"
 #include "figure/art3d.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ Line3D::Line3D(std::vector<double> x, std::vector<double> y, std::vector<double>
     : x_(std::move(x)), y_(std::move(y)), z_(std::move(z)), props_(props), color_(color) {
     // The same styles and checks as plain lines.
     if (!is_known_linestyle(props_.linestyle))
-        throw velorim::Error("Estilo de linha inválido: \"" + props_.linestyle + "\"");
-    if (!is_known_marker(props_.marker)) throw velorim::Error("Marcador inválido: \"" + props_.marker + "\"");
+        throw velorim::Error("Estilo de linha inválido: \"" + excerpt(props_.linestyle) + "\"");
+    if (!is_known_marker(props_.marker)) throw velorim::Error("Marcador inválido: \"" + excerpt(props_.marker) + "\"");
     if (props_.linestyle == "None" || props_.linestyle == "none" || props_.linestyle == " ") props_.linestyle.clear();
     if (props_.marker == "None" || props_.marker == "none") props_.marker.clear();
     trim(x_, y_, z_);
@@ -128,7 +129,7 @@ void Line3D::draw_legend_handle(RenderContext& ctx, const QRectF& box) const {
 Scatter3D::Scatter3D(std::vector<double> x, std::vector<double> y, std::vector<double> z, const ScatterProps& props)
     : x_(std::move(x)), y_(std::move(y)), z_(std::move(z)), props_(props), color_(parse_color(props.color)) {
     if (!is_known_marker(props_.marker) || props_.marker.empty())
-        throw velorim::Error("Marcador inválido: \"" + props_.marker + "\"");
+        throw velorim::Error("Marcador inválido: \"" + excerpt(props_.marker) + "\"");
     trim(x_, y_, z_);
     set_alpha(props.alpha);
     set_zorder(props.zorder);

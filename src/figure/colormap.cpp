@@ -1,4 +1,5 @@
 #include "figure/colormap.h"
+#include "base/excerpt.h"
 
 #include <algorithm>
 #include <charconv>
@@ -99,7 +100,7 @@ const Colormap& colormap(std::string_view name) {
     const auto& maps = catalogue().maps;
     auto it = maps.find(name);
     if (it == maps.end())
-        throw velorim::Error("Mapa de cores desconhecido: '" + std::string(name) + "'");
+        throw velorim::Error("Mapa de cores desconhecido: '" + excerpt(name) + "'");
     return it->second;
 }
 

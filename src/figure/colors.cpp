@@ -1,4 +1,5 @@
 #include "figure/colors.h"
+#include "base/excerpt.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -93,7 +94,7 @@ QColor parse_color(std::string_view text) {
     if (auto c = try_parse_color(text)) {
         return *c;
     }
-    throw velorim::Error("Cor inválida: \"" + std::string(text) +
+    throw velorim::Error("Cor inválida: \"" + excerpt(text) +
                          "\" (use um nome de cor como \"navy\" ou um código \"#rrggbb\")");
 }
 

@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kMinDpi = 1.0;
 constexpr double kMaxDpi = 2400.0;
+constexpr double kTightMarginIn = 1.0;  // how far drawn content may reach past the figure in a tight export
 
 std::vector<double> normalised(const std::vector<double>& ratios, int n) {
     std::vector<double> r(static_cast<std::size_t>(n), 1.0);
@@ -161,6 +162,10 @@ QRectF Figure::tight_bbox(double dpi, double pad_in) {
     if (box.isNull() || box.width() <= 0.0 || box.height() <= 0.0) {
         return QRectF(0.0, 0.0, w, h);
     }
+    // A text far wider than the figure (a title of a thousand characters) would otherwise make
+    // an image of tens of thousands of pixels: the box stays within a margin of the figure.
+    const double margin = kTightMarginIn * dpi;
+    box = box.intersected(QRectF(-margin, -margin, w + 2.0 * margin, h + 2.0 * margin));
     const double pad = pad_in * dpi;
     return box.adjusted(-pad, -pad, pad, pad);
 }

@@ -1,4 +1,5 @@
 #include "figure/line2d.h"
+#include "base/excerpt.h"
 
 #include <QPainterPath>
 #include <QPolygonF>
@@ -165,14 +166,14 @@ void Line2D::set_ydata(std::vector<double> y) {
 
 void Line2D::set_linestyle(const std::string& style) {
     if (!is_known_linestyle(style)) {
-        throw velorim::Error("Estilo de linha inválido: \"" + style + "\"");
+        throw velorim::Error("Estilo de linha inválido: \"" + excerpt(style) + "\"");
     }
     linestyle_ = (style == "None" || style == "none" || style == " ") ? "" : style;
 }
 
 void Line2D::set_marker(const std::string& marker) {
     if (!is_known_marker(marker)) {
-        throw velorim::Error("Marcador inválido: \"" + marker + "\"");
+        throw velorim::Error("Marcador inválido: \"" + excerpt(marker) + "\"");
     }
     marker_ = (marker == "None" || marker == "none") ? "" : marker;
 }

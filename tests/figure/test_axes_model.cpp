@@ -191,6 +191,21 @@ TEST(TightBox, CoversLabelsAndWhatLiesOutsideTheFigure) {
     EXPECT_EQ(empty.tight_bbox(100.0), QRectF(0, 0, 400, 300));
 }
 
+TEST(TightBox, ContentFarBeyondTheFigureIsCutAtAnInchOutside) {
+    // A title of a thousand characters spans tens of thousands of pixels: the exported image
+    // stays within one inch of the figure on every side (plus the pad).
+    Figure fig(4.0, 3.0, 100.0);
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.plot(std::vector<double>{0, 1}, std::vector<double>{0, 1});
+    ax.set_title(std::string(1000, 'M'));
+    const QRectF box = fig.tight_bbox(100.0, 0.1);
+    EXPECT_NEAR(box.left(), -110.0, 1e-6);
+    EXPECT_NEAR(box.right(), 510.0, 1e-6);
+    const QImage image = render_image(fig, 300.0, true, 0.1);
+    EXPECT_LE(image.width(), (4 + 2 + 0.2) * 300 + 1);
+    EXPECT_LE(image.height(), (3 + 2 + 0.2) * 300 + 1);
+}
+
 TEST(TightBox, ScalesWithResolution) {
     Figure fig;
     Axes& ax = fig.add_subplot(1, 1, 0);

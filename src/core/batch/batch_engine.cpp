@@ -1,4 +1,5 @@
 #include "core/batch/batch_engine.h"
+#include "base/excerpt.h"
 
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/averaging/tl_average.h"
@@ -42,7 +43,7 @@ double geometry_number(const std::string& key, const std::string& text) {
     double value = 0.0;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
     if (t.empty() || ec != std::errc() || ptr != end)
-        throw Error("Valor inválido para a geometria \"" + key + "\": " + text);
+        throw Error("Valor inválido para a geometria \"" + excerpt(key) + "\": " + excerpt(text));
     return value;
 }
 

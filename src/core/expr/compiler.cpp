@@ -1,4 +1,5 @@
 #include "core/expr/compiler.h"
+#include "base/excerpt.h"
 
 #include "core/expr/scalar_ops.h"
 #include "base/error.h"
@@ -144,22 +145,22 @@ private:
             case NameBinding::Kind::Slot: return Operand{OperandKind::Scalar, program_.slot_scalars[b.index], false};
             case NameBinding::Kind::Input: return Operand{OperandKind::Input, b.index, b.complex};
             case NameBinding::Kind::Function:
-                throw Error("a função " + name + " precisa de argumentos entre parênteses");
+                throw Error("a função " + excerpt(name) + " precisa de argumentos entre parênteses");
             default: throw binding_error(name, b);
         }
     }
 
     static Error binding_error(const std::string& name, const NameBinding& b) {
-        if (b.kind == NameBinding::Kind::Text) return Error("o parâmetro " + name + " é um texto, não um número");
+        if (b.kind == NameBinding::Kind::Text) return Error("o parâmetro " + excerpt(name) + " é um texto, não um número");
         if (b.kind == NameBinding::Kind::Unresolved) {
-            return Error("parâmetro não resolvido: " + name + (b.reason.empty() ? "" : " (" + b.reason + ")"));
+            return Error("parâmetro não resolvido: " + excerpt(name) + (b.reason.empty() ? "" : " (" + b.reason + ")"));
         }
-        return Error("nome não definido: " + name);
+        return Error("nome não definido: " + excerpt(name));
     }
 
     Operand compile_call(const Node& node) {
         const NameBinding b = resolve_(node.name);
-        if (b.kind == NameBinding::Kind::Undefined) throw Error("nome não definido: " + node.name);
+        if (b.kind == NameBinding::Kind::Undefined) throw Error("nome não definido: " + excerpt(node.name));
         if (b.kind != NameBinding::Kind::Function) throw Error(node.name + " não é uma função");
         const int given = static_cast<int>(node.args.size());
         if (given != b.function.arity) {

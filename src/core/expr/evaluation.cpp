@@ -1,4 +1,5 @@
 #include "core/expr/evaluation.h"
+#include "base/excerpt.h"
 
 #include "core/expr/compiler.h"
 #include "core/expr/name_table.h"
@@ -73,7 +74,7 @@ private:
             count_ = v.size();
             shape_ = v.shape;
         } else if (v.size() != count_) {
-            throw Error("os valores de " + name + " não têm a forma das amostras");
+            throw Error("os valores de " + excerpt(name) + " não têm a forma das amostras");
         }
         b.kind = NameBinding::Kind::Input;
         b.complex = v.is_complex();

@@ -1,4 +1,5 @@
 #include "core/expr/physics_functions.h"
+#include "base/excerpt.h"
 
 #include "base/error.h"
 
@@ -29,7 +30,7 @@ void check_degree(const char* function, const char* what, double value) {
     if (std::fabs(value) > kMaxDegree) {
         char text[64];
         std::snprintf(text, sizeof text, "%.6g", value);
-        throw Error(std::string(function) + ": " + what + " = " + text + " passa do máximo de " +
+        throw Error(std::string(function) + ": " + what + " = " + excerpt(text) + " passa do máximo de " +
                     std::to_string(static_cast<int>(kMaxDegree)));
     }
 }

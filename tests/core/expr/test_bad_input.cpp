@@ -83,3 +83,20 @@ TEST(BadInput, ParameterListsNeverFail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A message echoes at most 120 characters of what was typed, then "…".
+TEST(BadInput, HugeNamesAreCutInTheMessage) {
+    const std::string start = "Erro no cálculo 1D: nome não definido: ";
+    for (const std::size_t length : {std::size_t{120}, std::size_t{121}, std::size_t{10'000'000}}) {
+        const std::string message = outcome(std::string(length, 'q'));
+        const std::string shown = length <= 120 ? std::string(length, 'q') : std::string(120, 'q') + "…";
+        EXPECT_EQ(message, start + shown) << length;
+    }
+    // Cut between characters, never inside one.
+    const std::string accented = repeat("é", 200);
+    EXPECT_EQ(outcome(accented), start + repeat("é", 120) + "…");
+}
+
+}  // namespace

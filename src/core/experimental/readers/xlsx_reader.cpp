@@ -1,4 +1,5 @@
 #include "core/experimental/readers/xlsx_reader.h"
+#include "base/excerpt.h"
 
 #include "core/experimental/readers/sheet_cells.h"
 #include "core/experimental/readers/xlsx_styles.h"
@@ -63,12 +64,12 @@ public:
         }
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(
             zip_fopen_index(archive_.get(), static_cast<zip_uint64_t>(index), 0), &zip_fclose);
-        if (!file) throw Error("A planilha está corrompida (parte \"" + name + "\" ilegível).");
+        if (!file) throw Error("A planilha está corrompida (parte \"" + excerpt(name) + "\" ilegível).");
         std::string bytes;
         char buffer[1 << 16];
         for (;;) {
             const zip_int64_t got = zip_fread(file.get(), buffer, sizeof buffer);
-            if (got < 0) throw Error("A planilha está corrompida (parte \"" + name + "\" ilegível).");
+            if (got < 0) throw Error("A planilha está corrompida (parte \"" + excerpt(name) + "\" ilegível).");
             if (got == 0) break;
             if (bytes.size() + static_cast<std::uint64_t>(got) > limit) throw too_large(name, limit);
             bytes.append(buffer, static_cast<std::size_t>(got));
@@ -78,7 +79,7 @@ public:
 
 private:
     static Error too_large(const std::string& name, std::uint64_t limit) {
-        return Error("A planilha é grande demais: a parte \"" + name + "\" passa de " + std::to_string(limit >> 20) +
+        return Error("A planilha é grande demais: a parte \"" + excerpt(name) + "\" passa de " + std::to_string(limit >> 20) +
                      " MB descompactada.");
     }
     ZipPtr archive_;
