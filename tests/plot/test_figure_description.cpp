@@ -103,6 +103,24 @@ TEST_F(DescriptionFixture, AMapIsItsGridOfSamples) {
     EXPECT_EQ(image["vmax"], 2.0);
 }
 
+TEST_F(DescriptionFixture, ContourLinesOfAPlaneAreStraightAtTheirLevels) {
+    // z = x: each level line is the vertical x = level, across the whole y range.
+    engine.plot_contour(ax, "x + 0*y", -1.0, 1.0, -1.0, 1.0, 21, params(""));
+    const Json d = read_back();
+    ASSERT_EQ(d["axes"][0]["others"].size(), 1u);
+    const Json& contour = d["axes"][0]["others"][0];
+    EXPECT_EQ(contour["kind"], "contour");
+    int drawn = 0;
+    for (const Json& level : contour["contour_lines"]) {
+        for (const Json& piece : level["pieces"]) {
+            ++drawn;
+            for (const Json& x : piece["x"]) EXPECT_NEAR(x.get<double>(), level["level"].get<double>(), 1e-12);
+            EXPECT_NEAR(std::abs(piece["y"].front().get<double>() - piece["y"].back().get<double>()), 2.0, 1e-12);
+        }
+    }
+    EXPECT_GE(drawn, 5);
+}
+
 TEST_F(DescriptionFixture, TablesFillsArrowsAndLegendEntries) {
     engine.plot_table(ax, {"Amostra", "R²"}, {{"A", "0.99"}, {"B", "0.95"}}, std::string("Resultados"));
     figure::Axes& other = fig.add_axes(figure::Box{0.1, 0.1, 0.3, 0.3});

@@ -4,6 +4,7 @@
 #include "figure/arrow_patch.h"
 #include "figure/axes3d.h"
 #include "figure/colors.h"
+#include "figure/contour.h"
 #include "figure/errorbar.h"
 #include "figure/figure.h"
 #include "figure/fill_between.h"
@@ -184,6 +185,28 @@ Json describe_table(const Table& table, const Axes& axes) {
     return Json{{"title", axes.title()}, {"headers", headers}, {"rows", rows}};
 }
 
+// Every drawn contour line, level by level, with the level's label text and colour.
+Json contour_lines(const ContourSet& contours) {
+    Json levels = Json::array();
+    for (std::size_t k = 0; k < contours.lines().size() && k < contours.levels().size(); ++k) {
+        Json pieces = Json::array();
+        for (const Polyline& line : contours.lines()[k]) {
+            std::vector<double> x, y;
+            for (const XY& p : line.points) {
+                x.push_back(p.x);
+                y.push_back(p.y);
+            }
+            pieces.push_back(Json{{"closed", line.closed}, {"x", numbers(x)}, {"y", numbers(y)}});
+        }
+        const std::string text = k < contours.level_texts().size() ? contours.level_texts()[k] : std::string();
+        levels.push_back(Json{{"level", json_number(contours.levels()[k])},
+                              {"text", text},
+                              {"color", to_hex(contours.level_color(k))},
+                              {"pieces", std::move(pieces)}});
+    }
+    return levels;
+}
+
 // What the description tells of artists without a record of their own.
 Json describe_other(const Artist& artist) {
     Json record{{"kind", artist.kind()}, {"label", artist.label()}, {"alpha", artist.alpha()},
@@ -195,6 +218,7 @@ Json describe_other(const Artist& artist) {
         const std::vector<double> levels = mapped->boundaries();
         if (!levels.empty()) record["levels"] = numbers(levels);
     }
+    if (const auto* contours = dynamic_cast<const ContourSet*>(&artist)) record["contour_lines"] = contour_lines(*contours);
     return record;
 }
 
