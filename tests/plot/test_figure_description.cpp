@@ -148,6 +148,8 @@ TEST_F(DescriptionFixture, TablesFillsArrowsAndLegendEntries) {
     EXPECT_EQ(a["fills"][0]["label"], "faixa");
     EXPECT_EQ(a["fills"][0]["color"], "#2980b9");
     EXPECT_EQ(a["fills"][0]["alpha"], 0.25);
+    EXPECT_EQ(a["fills"][0]["x"], Json::array({0.0, 1.0}));
+    EXPECT_EQ(a["fills"][0]["y_lower"], Json::array({0.0, 0.5}));
     EXPECT_EQ(a["fills"][0]["y_upper"], Json::array({1.0, 1.5}));
     ASSERT_EQ(a["arrows"].size(), 1u);
     EXPECT_EQ(a["arrows"][0]["x1"], 0.1);
