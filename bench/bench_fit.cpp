@@ -1,8 +1,9 @@
 // Fitting hot paths on the peer benchmark's inputs (bench/peer/data): Gaussian LM, one TRF start
 // and the 75-start grid of the offset thermal-lens model, the automatic 25-model search and the
 // smart fit of a thermal-lens transient (peers: bench/peer/bench_peer.py b02–b04 and
-// bench/peer_fit.py). The searches spread their fits over the worker threads, so they are timed by
-// the wall clock; `taskset -c 0` gives their single-core figures.
+// bench/peer_fit.py), and both searches on a million noisy samples. The searches spread their fits
+// over the worker threads, so they are timed by the wall clock; `taskset -c 0` gives their
+// single-core figures.
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
@@ -152,6 +153,35 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     state.counters["r2"] = r2;
 }
 BENCHMARK(BM_SmartFitThermalLens5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A noisy Gaussian peak on a million samples: the searches choose on a thinned copy and refit
+// the winner on every sample.
+const Columns& million_noisy() {
+    static const Columns data = [] {
+        Columns d;
+        constexpr std::size_t n = 1000000;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double x = -10.0 + 20.0 * static_cast<double>(i) / (n - 1);
+            const double jitter = std::fmod(std::sin(static_cast<double>(i) * 78.233 + 12.9898) * 43758.5453, 1.0);
+            d.x.push_back(x);
+            d.y.push_back(3.0 * std::exp(-(x - 1.2) * (x - 1.2) / (2 * 1.5 * 1.5)) + 0.3 * jitter);
+        }
+        return d;
+    }();
+    return data;
+}
+
+void BM_SearchMillionNoisy(benchmark::State& state, const char* fit_type) {
+    const auto& d = million_noisy();
+    double r2 = 0;
+    for (auto _ : state) {
+        r2 = ve::apply_fit(d.x, d.y, fit_type)->r2;
+        benchmark::DoNotOptimize(r2);
+    }
+    state.counters["r2"] = r2;
+}
+BENCHMARK_CAPTURE(BM_SearchMillionNoisy, smart, "Ajuste Inteligente (IA)")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_SearchMillionNoisy, automatic, "Automático (Melhor Ajuste)")->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kMaxEvaluations = 30000;
 constexpr double kSmartStopR2 = 0.998;
+// Records longer than kThinAbove samples are searched on kThinnedSamples evenly spread samples.
+constexpr std::size_t kThinnedSamples = 5000;
+// Thinned R² values this close to the best, as a share of the best's 1 − R², are refitted on every
+// sample: the thinning moves an R² by about 2 % of 1 − R², so 10 % keeps every model that could
+// win on the full record.
+constexpr double kThinnedR2Margin = 0.1;
+constexpr double kThinnedR2Floor = 1e-9;
 constexpr std::size_t kRegistrySize = 25;
 
 // In the fit's own units every parameter is of order one, so a difference step of √ε·max(|p|, 1)
@@ -195,28 +202,101 @@ std::optional<FitResult> search_models(std::span<const std::string> order, const
     return best;
 }
 
-std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
-    const ModelRegistry& models = _all_models();
-    if (fit_type == kSmartFit) {
-        const std::vector<std::string> order = _priority(_signature(x, y), models);
-        return search_models(
-            order,
-            [&](const std::string& name) {
-                const std::vector<double> p0 = start_for(name, x, y);
-                return attempt([&] { return _try_smart(name, *registry_model(name), x, y, p0); });
-            },
-            kSmartStopR2);
+namespace {
+
+bool is_search(std::string_view fit_type) { return fit_type == kSmartFit || fit_type == kAutomaticFit; }
+
+std::vector<std::string> search_order(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
+    if (fit_type == kSmartFit) return _priority(_signature(x, y), _all_models());
+    std::vector<std::string> order;
+    for (const auto& entry : _all_models()) order.push_back(entry.first);
+    return order;
+}
+
+std::optional<double> search_stop(std::string_view fit_type) {
+    return fit_type == kSmartFit ? std::optional<double>(kSmartStopR2) : std::nullopt;
+}
+
+// One trial of the search: the smart search hands the thermal-lens forms to the robust fit.
+TrialFit search_trial(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
+    const bool smart = fit_type == kSmartFit;
+    return [smart, x, y](const std::string& name) {
+        const std::vector<double> p0 = start_for(name, x, y);
+        const ModelFunction& func = *registry_model(name);
+        return attempt([&] { return smart ? _try_smart(name, func, x, y, p0) : _try(func, x, y, p0); });
+    };
+}
+
+std::pair<std::vector<double>, std::vector<double>> thinned(std::span<const double> x, std::span<const double> y) {
+    std::vector<double> xt(kThinnedSamples), yt(kThinnedSamples);
+    const double step = static_cast<double>(x.size() - 1) / static_cast<double>(kThinnedSamples - 1);
+    for (std::size_t k = 0; k < kThinnedSamples; ++k) {
+        const auto i = static_cast<std::size_t>(std::llround(static_cast<double>(k) * step));
+        xt[k] = x[i];
+        yt[k] = y[i];
     }
-    if (fit_type == kAutomaticFit) {
-        std::vector<std::string> order;
-        for (const auto& entry : models) order.push_back(entry.first);
-        return search_models(
-            order,
-            [&](const std::string& name) {
-                const std::vector<double> p0 = start_for(name, x, y);
-                return attempt([&] { return _try(*registry_model(name), x, y, p0); });
-            },
-            std::nullopt);
+    return {std::move(xt), std::move(yt)};
+}
+
+// The search of a long record. Every model is tried on an evenly thinned copy, so that a model
+// that cannot fit spends its budget on a few thousand samples instead of a million. The models
+// whose thinned R² comes close to the best (within what the thinning's own noise can change)
+// are refitted on every sample from where they ended, and the search's rule picks among those.
+std::optional<FitResult> search_thinned(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
+    const auto [xt, yt] = thinned(x, y);
+    const std::vector<std::string> order = search_order(fit_type, xt, yt);
+    const TrialFit trial = search_trial(fit_type, xt, yt);
+    std::vector<std::optional<ParamsAndR2>> trials(order.size());
+    search_models(
+        order,
+        [&](const std::string& name) {
+            const auto slot = static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
+            trials[slot] = trial(name);
+            return trials[slot];
+        },
+        search_stop(fit_type));
+    // The trials the search weighed: up to the first success after which the best passed the stop.
+    const std::optional<double> stop = search_stop(fit_type);
+    std::size_t weighed = 0;
+    double best = -std::numeric_limits<double>::infinity();
+    while (weighed < order.size()) {
+        const auto& t = trials[weighed++];
+        if (!t || !registry_model(order[weighed - 1])) continue;
+        if (t->second > best) best = t->second;
+        if (stop && best > *stop) break;
+    }
+    if (!std::isfinite(best)) return std::nullopt;
+    const double margin = kThinnedR2Margin * (1.0 - best) + kThinnedR2Floor;
+    std::vector<std::string> finalists;
+    std::vector<std::vector<double>> starts;
+    for (std::size_t i = 0; i < weighed; ++i) {
+        if (trials[i] && registry_model(order[i]) && trials[i]->second >= best - margin) {
+            finalists.push_back(order[i]);
+            starts.push_back(trials[i]->first);
+        }
+    }
+    return search_models(
+        finalists,
+        [&](const std::string& name) -> std::optional<ParamsAndR2> {
+            const auto slot = static_cast<std::size_t>(std::find(finalists.begin(), finalists.end(), name) - finalists.begin());
+            const ModelFunction& func = *registry_model(name);
+            // The smart search's thermal-lens forms are refitted as it fits them, by the robust fit.
+            const bool robust = fit_type == kSmartFit;
+            if (auto refit = attempt([&] { return robust ? _try_smart(name, func, x, y, starts[slot]) : _try(func, x, y, starts[slot]); })) {
+                return refit;
+            }
+            return ParamsAndR2{starts[slot], _r2(y, func(x, starts[slot]))};
+        },
+        stop);
+}
+
+}  // namespace
+
+std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
+                                   std::size_t thin_above) {
+    if (is_search(fit_type)) {
+        if (x.size() == y.size() && x.size() > thin_above && x.size() > kThinnedSamples) return search_thinned(x, y, fit_type);
+        return search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y), search_stop(fit_type));
     }
     const ModelFunction* func = registry_model(fit_type);
     if (!func) return std::nullopt;

@@ -43,9 +43,14 @@ ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::sp
 // All 25 registry names in the order the smart search tries them.
 std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegistry& models);
 
+// Above this many samples the smart and automatic searches choose the model on an evenly thinned
+// copy of the record and refit only the winner on every sample.
+inline constexpr std::size_t kThinAbove = 20000;
+
 // The fit of `fit_type`: smart, automatic, a registry name, or nothing for any other text.
 // Errors of the signature or of an initial guess (fewer than two samples) reach the caller.
-std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type);
+std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
+                                   std::size_t thin_above = kThinAbove);
 
 // One fit per registry name, in order; the strictly best R² wins (a not-a-number R² never does), and the
 // search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
