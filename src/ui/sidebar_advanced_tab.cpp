@@ -13,8 +13,12 @@ using controls::whole_number;
 
 namespace {
 
-// The view the workspace also falls back to; the azimuth slider keeps it within its bounds.
+// The view the workspace also falls back to. The azimuth runs past a full turn so that both the
+// familiar 250 and the negative azimuths of older projects fit, one step per degree.
 constexpr double INITIAL_AZIMUTH = 250;
+constexpr double AZIMUTH_MIN = -180;
+constexpr double AZIMUTH_MAX = 360;
+constexpr int AZIMUTH_STEPS = 540;
 constexpr int CROSS_LABEL_WIDTH = 30;
 
 }  // namespace
@@ -29,7 +33,8 @@ void SidebarUI::_build_advanced_tab() {
     keep("alpha_slider", _slider_row(page, "Transparência Superfície", 0.0, 1.0, 20, 0.9, {}, fixed_decimals(2)));
     keep("alpha_floor_slider", _slider_row(page, "Transparência do Piso", 0.0, 1.0, 20, 0.85, {}, fixed_decimals(2)));
     keep("azim_slider",
-         _slider_row(page, "Azimute (Rot. Horizontal)", -180, 180, 360, INITIAL_AZIMUTH, {}, whole_number("°")));
+         _slider_row(page, "Azimute (Rot. Horizontal)", AZIMUTH_MIN, AZIMUTH_MAX, AZIMUTH_STEPS, INITIAL_AZIMUTH, {},
+                     whole_number("°")));
     keep("elev_slider", _slider_row(page, "Elevação (Rot. Vertical)", -90, 90, 180, 30, {}, whole_number("°")));
     if (experimental()) return;
 

@@ -10,13 +10,13 @@ OUT = os.path.join(os.path.dirname(__file__), "..", "fixtures", "ui")
 
 SOLID = "Cont\u00ednua   \u2500\u2500\u2500\u2500"
 
-# Values of the controls both panels share, as a fresh panel reports them. The azimuth slider
-# spans -180..180, so its starting value stands at the upper bound.
+# Values of the controls both panels share, as a fresh panel reports them. The first 3D view
+# looks from azimuth 250, inside the azimuth slider's range.
 COMMON_START = {
     "xmin": "-10", "xmax": "10", "ymin": "-10", "ymax": "10",
     "title": "", "xlabel": "", "ylabel": "", "zlabel": "",
     "cmap": "viridis", "font_size": 14.0, "linewidth": 2.0, "alpha": 0.9, "alpha_floor": 0.85,
-    "azim": 180.0, "elev": 30.0, "resolution": 200.0,
+    "azim": 250.0, "elev": 30.0, "resolution": 200.0,
     "dark_mode": 0, "show_grid": 0, "box_style": 0, "overlay_mode": 0, "fix_axis_window": 0,
     "show_x_labels": 1, "show_y_labels": 1, "show_z_labels": 1,
     "style_3d": "Cubo Completo", "curve_colors": "",

@@ -153,7 +153,7 @@ const Initial INITIAL_VALUES[] = {
     {"legend_frame_cb", Mode::Both, 1}, {"legend_shadow_cb", Mode::Both, 0},
     {"axis_3d_style", Mode::Both, text("Cubo Completo")}, {"resolution_slider", Mode::Both, 200.0},
     {"alpha_slider", Mode::Both, 0.9}, {"alpha_floor_slider", Mode::Both, 0.85},
-    {"azim_slider", Mode::Both, 180.0},  // 250 brought within the slider's bounds
+    {"azim_slider", Mode::Both, 250.0},
     {"elev_slider", Mode::Both, 30.0},
     {"show_cross_sections", Mode::Theo, 0}, {"cross_section_count", Mode::Theo, 3.0},
     {"cross_positions", Mode::Theo, text("20, 50, 80")}, {"show_floor_map", Mode::Theo, 1},
@@ -237,7 +237,7 @@ const SliderRange SLIDERS[] = {
     {"font_size_slider", 8, 36, 28, "14 pt"},     {"linewidth_slider", 0.5, 8, 31, "2.0 px"},
     {"legend_fontsize_slider", 6, 28, 22, "10 pt"}, {"resolution_slider", 50, 400, 70, "200 pts"},
     {"alpha_slider", 0, 1, 20, "0.90"},           {"alpha_floor_slider", 0, 1, 20, "0.85"},
-    {"azim_slider", -180, 180, 360, "180°"},       {"elev_slider", -90, 90, 180, "30°"},
+    {"azim_slider", -180, 360, 540, "250°"},       {"elev_slider", -90, 90, 180, "30°"},
     {"cross_section_count", 1, 5, 4, "3"},         {"exp_marker_size", 2, 20, 18, "6 pt"},
     {"smooth_window", 3, 51, 24, "11 pts"},        {"batch_offset", 0, 2, 20, "0.60"},
 };
