@@ -1,6 +1,8 @@
 // From the draw action to a painted canvas, through the real panel and workspace: a 3D surface
 // at resolution 400 with its floor projection, filled contours at 400, and the 2 × 2 mosaic of
-// the mosaic section's initial text.
+// the mosaic section's initial text, and a 12 × 12 mosaic of contour maps at 400 (its panels
+// evaluated on the shared workers: compare a run on every core with one under taskset -c 0,1).
+#include "base/runtime_dir.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 
@@ -22,6 +24,7 @@ struct Environment {
     Environment() {
         if (!QApplication::instance()) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
+            velorim::provide_runtime_dir();
             static int argc = 1;
             static char name[] = "bench_workspace";
             static char* argv[] = {name, nullptr};
@@ -72,9 +75,17 @@ void BM_SectionMosaic2x2(benchmark::State& state) {
     run_draws(state, env, &PlotUI::draw_mosaic);
 }
 
+void BM_ContourMosaic12x12At400(benchmark::State& state) {
+    Environment env;
+    env.set("expression_entry", "mosaic(12,12, Contour:sin(x)*cos(y))");
+    env.set("resolution_slider", 400.0);
+    run_draws(state, env, &PlotUI::draw);
+}
+
 BENCHMARK(BM_Surface3DFloor400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Contourf400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SectionMosaic2x2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ContourMosaic12x12At400)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 }  // namespace
 

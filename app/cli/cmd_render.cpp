@@ -9,6 +9,7 @@
 #include "figure/export.h"
 #include "base/atomic_file.h"
 #include "base/error.h"
+#include "base/runtime_dir.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 #include "ui/project_file.h"
@@ -36,6 +37,7 @@ constexpr double PNG_DPI = 300.0;
 void ensure_offscreen_application() {
     if (QApplication::instance()) return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    velorim::provide_runtime_dir();
     static int argc = 1;
     static char name[] = "velorim-cli";
     static char* argv[] = {name, nullptr};

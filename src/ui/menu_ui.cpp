@@ -65,6 +65,10 @@ MainMenu::MainMenu(QWidget* parent) : QMainWindow(parent) {
     show_fatal_error = [this](const QString& title, const QString& text) {
         QMessageBox::critical(this, title, text);
     };
+    confirm_leave = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
     resize(INITIAL_WIDTH, INITIAL_HEIGHT);
     setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
 
@@ -168,6 +172,14 @@ void MainMenu::open_environment(const QString& mode) {
     }
 }
 
-void MainMenu::back_to_home() { show_home(); }
+void MainMenu::back_to_home() {
+    auto* workspace = qobject_cast<PlotUI*>(current_frame.data());
+    if (workspace && workspace->has_unsaved_work() &&
+        !confirm_leave(QStringLiteral("Voltar à tela inicial"),
+                       QStringLiteral("Voltar à tela inicial? O gráfico e as configurações não salvos serão perdidos."))) {
+        return;
+    }
+    show_home();
+}
 
 }  // namespace velorim::ui

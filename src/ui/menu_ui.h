@@ -32,6 +32,7 @@ public:
     void show_home();
     void open_theoretical();
     void open_experimental();
+    // Asks first when the workspace holds a figure or panel settings not saved since.
     void back_to_home();
 
     QGridLayout* grid() const { return grid_; }
@@ -40,6 +41,8 @@ public:
     std::function<QWidget*(MainMenu* window, const QString& mode)> make_workspace;
     // The "Erro Fatal" dialog of a failed opening; tests replace it.
     std::function<void(const QString& title, const QString& text)> show_fatal_error;
+    // Yes or no before unsaved work is dropped; tests replace it.
+    std::function<bool(const QString& title, const QString& text)> confirm_leave;
 
 private:
     // Panel first: the workspace built after it finds the panel's controls through `sidebar`.

@@ -110,6 +110,7 @@ PlotUI::PlotUI(MainMenu* parent, const QString& mode_)
     arrow_manager = std::make_unique<ArrowManager>(*canvas, *figure);
     curve_drag = std::make_unique<CurveDragManager>(*canvas);
     connect(this, &PlotUI::legend_picked, this, [this](figure::Axes* ax) { open_legend_editor(*ax); });
+    mark_panel_saved();
 }
 
 PlotUI::~PlotUI() {

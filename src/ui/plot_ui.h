@@ -177,6 +177,9 @@ public:
     BackgroundJob& jobs() { return *jobs_; }
     QLabel* busy_label = nullptr;
     QPushButton* busy_cancel_btn = nullptr;
+    // A drawn figure not exported or saved with its project since it changed, or panel settings
+    // that differ from the last saved or opened project (from the fresh panel when none).
+    bool has_unsaved_work();
 
     // Export and project files.
     void save_png();
@@ -187,6 +190,8 @@ public:
     void save_project();
     void quick_save();
     void _write_project(const QString& path);
+    // The object _write_project writes.
+    project::Json project_object(const QString& path);
     void load_project();
     // Applies a project object to the panel (what opening a file does after reading it);
     // `project_path` is where it was read from. Malformed extra parts are named in one warning.
@@ -222,8 +227,15 @@ private:
     void draw_mosaic_panels(std::vector<MosaicPanel> panels, int rows, int cols, const std::array<double, 4>& bounds,
                             bool share_x, bool share_y, bool section);
 
+    // The panel as the project file would hold it.
+    std::string panel_snapshot();
+    void mark_panel_saved();
+    void mark_figure_saved();
+
     QPointer<WorkspaceShortcuts> shortcuts_;
     BackgroundJob* jobs_ = nullptr;
+    std::string saved_panel_;
+    std::uint64_t saved_figure_revision_ = 0;
 };
 
 }  // namespace velorim::ui

@@ -39,6 +39,7 @@ void PlotUI::save_png() {
     options.tight = true;
     guarded_write([&] {
         figure::save_figure(*figure, path.toStdString(), options);
+        mark_figure_saved();
         dialogs.info(QStringLiteral("PNG exportado"), path);
     });
 }
@@ -51,6 +52,7 @@ void PlotUI::save_pdf() {
     options.tight = true;
     guarded_write([&] {
         figure::save_figure(*figure, path.toStdString(), options);
+        mark_figure_saved();
         dialogs.info(QStringLiteral("PDF exportado"), path);
     });
 }
@@ -89,6 +91,24 @@ void PlotUI::quick_save() {
 }
 
 void PlotUI::_write_project(const QString& path) {
+    const project::Json out = project_object(path);
+    project::write_atomically(path.toStdString(), project::project_text(out));
+    mark_panel_saved();
+    mark_figure_saved();
+}
+
+std::string PlotUI::panel_snapshot() { return project::project_text(project_object(last_saved_file)); }
+
+void PlotUI::mark_panel_saved() { saved_panel_ = panel_snapshot(); }
+
+void PlotUI::mark_figure_saved() { saved_figure_revision_ = figure->revision(); }
+
+bool PlotUI::has_unsaved_work() {
+    const bool figure_changed = !figure->axes().empty() && figure->revision() != saved_figure_revision_;
+    return figure_changed || panel_snapshot() != saved_panel_;
+}
+
+project::Json PlotUI::project_object(const QString& path) {
     const SidebarUI* s = sidebar();
     project::Json out = project::Json::object();
     for (const project::ProjectKey& key : project::PROJECT_KEYS) {
@@ -101,7 +121,7 @@ void PlotUI::_write_project(const QString& path) {
         out[name] = v.isValid() ? project::to_json(v) : project::absent_value(key);
     }
     project::add_extras(out, project_parts(path));
-    project::write_atomically(path.toStdString(), project::project_text(out));
+    return out;
 }
 
 void PlotUI::apply_project(const project::Json& data, const QString& project_path) {
@@ -138,6 +158,7 @@ std::optional<QString> PlotUI::_load_project_file(const QString& path) {
     }
     last_saved_file = path;
     apply_project(data, path);
+    mark_panel_saved();
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 // One QApplication for the whole figure test program (fonts, painting, widgets need it).
 #include <gtest/gtest.h>
 
+#include "base/runtime_dir.h"
+
 #include <QApplication>
 #include <clocale>
 #include <memory>
@@ -11,6 +13,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (QApplication::instance() == nullptr) {
+            velorim::provide_runtime_dir();
             app_ = std::make_unique<QApplication>(argc_, argv_);
             std::setlocale(LC_NUMERIC, "C");
         }

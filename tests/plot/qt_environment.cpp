@@ -1,6 +1,8 @@
 // The plot tests draw text and read the colour tables: one QGuiApplication for the program.
 #include <gtest/gtest.h>
 
+#include "base/runtime_dir.h"
+
 #include <QGuiApplication>
 #include <clocale>
 #include <memory>
@@ -11,6 +13,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         if (QGuiApplication::instance() == nullptr) {
+            velorim::provide_runtime_dir();
             app_ = std::make_unique<QGuiApplication>(argc_, argv_);
             std::setlocale(LC_NUMERIC, "C");
         }

@@ -101,11 +101,14 @@ TEST_F(MainWindow, OpeningAnEnvironmentPlacesItsPanelInTheLeftColumn) {
 
 TEST_F(MainWindow, SwitchingEnvironmentsLeavesOnePanelAndReopeningStartsFromDefaults) {
     MainMenu window;
+    int questions = 0;
+    window.confirm_leave = [&questions](const QString&, const QString&) { return ++questions > 0; };
     open_from_home(window, "theoretical_btn");
     window.sidebar->control<controls::Entry>("expression_entry")->set("x**2");
     window.sidebar->set_value("font_size_slider", 30.0);
     window.sidebar->_toggle_mosaic();
     back_home(window);
+    EXPECT_EQ(questions, 1) << "the changed settings were never saved";
 
     open_from_home(window, "experimental_btn");
     EXPECT_EQ(window.findChildren<SidebarUI*>().size(), 1);

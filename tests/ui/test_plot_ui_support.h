@@ -27,6 +27,8 @@ struct DialogLog {
     std::vector<QString> save_titles, open_titles;
     QString save_answer;  // empty: the user cancels
     QString open_answer;
+    std::vector<Shown> questions;
+    bool leave_answer = true;  // "Sim" to leaving with unsaved work
 };
 
 inline void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -38,6 +40,10 @@ public:
         window = std::make_unique<MainMenu>();
         window->show_fatal_error = [this](const QString& title, const QString& text) {
             fatal.push_back({title, text});
+        };
+        window->confirm_leave = [this](const QString& title, const QString& text) {
+            dialogs.questions.push_back({title, text});
+            return dialogs.leave_answer;
         };
         open(mode);
     }

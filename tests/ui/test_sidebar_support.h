@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the panel and main-window tests: one QApplication for the whole program, with the
 // font stand-ins the application installs.
+#include "base/runtime_dir.h"
+
 #include <QApplication>
 #include <QFont>
 
@@ -11,6 +13,7 @@ inline void ensure_application() {
     static int argc = 1;
     static char name[] = "test_ui";
     static char* argv[] = {name, nullptr};
+    velorim::provide_runtime_dir();
     QFont::insertSubstitution("Segoe UI", "Noto Sans");
     QFont::insertSubstitution("Consolas", "Noto Sans Mono");
     new QApplication(argc, argv);
