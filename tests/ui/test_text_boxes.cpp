@@ -1,6 +1,7 @@
 // Text boxes on the workspace canvas, driven by mouse events and the keyboard.
 #include "annotation_support.h"
 
+#include "figure/axes3d.h"
 #include "figure/colors.h"
 #include "ui/text_box_editor.h"
 #include "ui/text_manager.h"
@@ -91,6 +92,31 @@ TEST_F(TextBoxes, DraggingMovesTheNewestOfTwoOverlappingBoxes) {
     EXPECT_NEAR(boxes[1]->y, 0.75, 0.002);
     EXPECT_NEAR(centre_of(*boxes[1]->artist).x(), env.at_fraction(0.25, 0.75).x(), 1.0);
     EXPECT_EQ(env.ui->text_manager->dragged(), nullptr) << "the release ends the drag";
+}
+
+TEST_F(TextBoxes, DraggingABoxNeitherTurnsNorZoomsTheView) {
+    ShownWorkspace env;
+    env.set_type(QStringLiteral("3D Superfície"));
+    env.set_expression(QStringLiteral("x*y"));
+    env.ui->draw();
+    testing::idle();
+    auto& ax3 = dynamic_cast<figure::Axes3D&>(env.main_axes());
+    const double azim = ax3.azim(), elev = ax3.elev();
+    env.ui->_add_textbox();
+    testing::idle();
+    env.pointer().drag(env.at_fraction(0.5, 0.5), env.at_fraction(0.7, 0.3));
+    EXPECT_NEAR(env.ui->text_manager->boxes[0]->x, 0.7, 0.002);
+    EXPECT_EQ(ax3.azim(), azim);
+    EXPECT_EQ(ax3.elev(), elev);
+    env.pointer().drag(env.at_fraction(0.2, 0.8), env.at_fraction(0.3, 0.7));
+    EXPECT_NE(ax3.azim(), azim) << "a drag elsewhere still turns it";
+
+    env.draw_2d();
+    env.ui->toolbar->set_zoom_mode(true);
+    const auto xlim = env.main_axes().xlim();
+    env.pointer().drag(env.at_fraction(0.7, 0.3), env.at_fraction(0.9, 0.9));  // where the box stayed
+    EXPECT_EQ(env.main_axes().xlim(), xlim);
+    EXPECT_NEAR(env.ui->text_manager->boxes[0]->x, 0.9, 0.002);
 }
 
 TEST_F(TextBoxes, MotionOutsideEveryAxesAndOtherButtonsLeaveTheBoxAlone) {

@@ -182,6 +182,10 @@ void NavigationToolbar::on_motion(const CanvasEvent& e) {
         readout_->clear();
     }
     if (drag_axes_ == nullptr || e.button != 1) return;
+    if (canvas_.animating()) {
+        abandon_drag();
+        return;
+    }
     if (rotating_) {
         if (drag_axes_->rotate_by_drag(e.pixel.x() - last_drag_.x(), e.pixel.y() - last_drag_.y())) {
             canvas_.draw_idle();
@@ -202,8 +206,20 @@ void NavigationToolbar::on_motion(const CanvasEvent& e) {
     }
 }
 
+// A press that picked up something the canvas animates (a text box, an arrow) belongs to it:
+// the view neither turns, pans nor zooms with that drag.
+void NavigationToolbar::abandon_drag() {
+    drag_axes_ = nullptr;
+    rotating_ = false;
+    canvas_.set_rubberband({});
+}
+
 void NavigationToolbar::on_release(const CanvasEvent& e) {
     if (drag_axes_ == nullptr || e.button != 1) return;
+    if (canvas_.animating()) {
+        abandon_drag();
+        return;
+    }
     Axes* ax = drag_axes_;
     drag_axes_ = nullptr;
     if (rotating_) {

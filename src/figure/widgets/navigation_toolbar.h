@@ -50,6 +50,7 @@ private:
     void on_press(const CanvasEvent& e);
     void on_motion(const CanvasEvent& e);
     void on_release(const CanvasEvent& e);
+    void abandon_drag();
 
     FigureCanvas& canvas_;
     QPointer<FigureCanvas> canvas_alive_;  // the canvas may be destroyed first (sibling widgets)
