@@ -1,5 +1,6 @@
 #pragma once
 // The main window: the home screen, or one environment (control panel + workspace).
+#include "ui/file_folders.h"
 #include "ui/sidebar_ui.h"
 
 #include <QMainWindow>
@@ -36,6 +37,9 @@ public:
     void back_to_home();
 
     QGridLayout* grid() const { return grid_; }
+
+    // The folders the file dialogs last used, kept across environments while the program runs.
+    FileFolders file_folders;
 
     // Builds the workspace of an environment once its panel is in `sidebar`; tests replace it.
     std::function<QWidget*(MainMenu* window, const QString& mode)> make_workspace;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -82,14 +83,23 @@ WorkspaceDialogs WorkspaceDialogs::native(QWidget* parent) {
     d.error = [owner](const QString& title, const QString& text) { QMessageBox::critical(owner, title, text); };
     d.warning = [owner](const QString& title, const QString& text) { QMessageBox::warning(owner, title, text); };
     d.info = [owner](const QString& title, const QString& text) { QMessageBox::information(owner, title, text); };
-    d.save_file = [owner](const QString& title, const QString& suffix, const QString& filters) {
+    d.save_file = [owner](const QString& title, const QString& suffix, const QString& filters, const QString& start) {
         QFileDialog dialog(owner, title, QString(), filters);
+        if (!start.isEmpty()) {
+            const QFileInfo info(start);
+            if (info.isDir()) {
+                dialog.setDirectory(start);
+            } else {
+                if (!info.path().isEmpty() && info.path() != QStringLiteral(".")) dialog.setDirectory(info.path());
+                dialog.selectFile(info.fileName());
+            }
+        }
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(suffix);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
-    d.open_file = [owner](const QString& title, const QString& filters) {
-        return QFileDialog::getOpenFileName(owner, title, QString(), filters);
+    d.open_file = [owner](const QString& title, const QString& filters, const QString& start) {
+        return QFileDialog::getOpenFileName(owner, title, start, filters);
     };
     return d;
 }

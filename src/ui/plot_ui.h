@@ -14,6 +14,7 @@
 #include "figure/widgets/navigation_toolbar.h"
 #include "plot/plot_engine.h"
 #include "ui/background_job.h"
+#include "ui/file_folders.h"
 #include "ui/panel_tables.h"
 #include "ui/arrow_manager.h"
 #include "ui/curve_drag_manager.h"
@@ -63,8 +64,11 @@ struct WorkspaceDialogs {
     std::function<void(const QString& title, const QString& text)> warning;
     std::function<void(const QString& title, const QString& text)> info;
     // An empty path means cancelled. `filters` as Qt writes them ("PNG (*.png);;Todos (*.*)").
-    std::function<QString(const QString& title, const QString& default_suffix, const QString& filters)> save_file;
-    std::function<QString(const QString& title, const QString& filters)> open_file;
+    // `start`: the folder to open in, or a suggested file inside it (empty: the dialog's own choice).
+    std::function<QString(const QString& title, const QString& default_suffix, const QString& filters,
+                          const QString& start)>
+        save_file;
+    std::function<QString(const QString& title, const QString& filters, const QString& start)> open_file;
     static WorkspaceDialogs native(QWidget* parent);
 };
 
@@ -177,6 +181,12 @@ public:
     BackgroundJob& jobs() { return *jobs_; }
     QLabel* busy_label = nullptr;
     QPushButton* busy_cancel_btn = nullptr;
+    // The file dialogs: they open where the last file of their kind was chosen, a save suggesting
+    // a name from the figure title or the project name. The chosen folder is remembered.
+    QString ask_save_path(FileKind kind, const QString& title, const QString& suffix, const QString& filters);
+    QString ask_open_path(FileKind kind, const QString& title, const QString& filters);
+    FileFolders& file_folders();
+
     // A drawn figure not exported or saved with its project since it changed, or panel settings
     // that differ from the last saved or opened project (from the fresh panel when none).
     bool has_unsaved_work();
@@ -235,6 +245,7 @@ private:
     QPointer<WorkspaceShortcuts> shortcuts_;
     BackgroundJob* jobs_ = nullptr;
     std::string saved_panel_;
+    FileFolders own_folders_;
     std::uint64_t saved_figure_revision_ = 0;
 };
 

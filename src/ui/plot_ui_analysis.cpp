@@ -51,7 +51,7 @@ std::optional<SelectedSignal> analysis_signal(const PlotUI& ui, const SidebarUI*
 
 void PlotUI::import_file() {
     if (busy()) return;
-    const QString path = dialogs.open_file(QString::fromUtf8(kOpenTitle), QString::fromUtf8(kDataFilters));
+    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kOpenTitle), QString::fromUtf8(kDataFilters));
     if (path.isEmpty()) return;
     import_path(path);
 }

@@ -5,12 +5,14 @@
 #include "figure/export.h"
 #include "base/atomic_file.h"
 #include "base/error.h"
+#include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 #include "ui/project_extras.h"
 #include "ui/project_values.h"
 #include "ui/sidebar_ui.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace velorim::ui {
 
@@ -20,6 +22,27 @@ constexpr double PNG_DPI = 300.0;
 const QString PROJECT_FILTER = QStringLiteral("Projeto Velorim (*.vlr)");
 
 }  // namespace
+
+FileFolders& PlotUI::file_folders() { return app_parent ? app_parent->file_folders : own_folders_; }
+
+QString PlotUI::ask_save_path(FileKind kind, const QString& title, const QString& suffix, const QString& filters) {
+    const QString project_name = QFileInfo(last_saved_file).completeBaseName();
+    const QString figure_title = sidebar() ? sidebar()->value(QStringLiteral("title_entry")).toString() : QString();
+    const QString name = kind == FileKind::project
+                             ? suggested_file_name(project_name.isEmpty() ? figure_title : project_name, QStringLiteral("projeto"))
+                             : suggested_file_name(figure_title.trimmed().isEmpty() ? project_name : figure_title,
+                                                   QStringLiteral("figura"));
+    const QString path =
+        dialogs.save_file(title, suffix, filters, file_folders().start_for(kind, name + QChar('.') + suffix));
+    file_folders().remember(kind, path);
+    return path;
+}
+
+QString PlotUI::ask_open_path(FileKind kind, const QString& title, const QString& filters) {
+    const QString path = dialogs.open_file(title, filters, file_folders().start_for(kind));
+    file_folders().remember(kind, path);
+    return path;
+}
 
 // A failed write is reported instead of escaping the button's action.
 void PlotUI::guarded_write(const std::function<void()>& write) {
@@ -31,7 +54,7 @@ void PlotUI::guarded_write(const std::function<void()>& write) {
 }
 
 void PlotUI::save_png() {
-    const QString path = dialogs.save_file(QStringLiteral("Exportar PNG"), QStringLiteral("png"),
+    const QString path = ask_save_path(FileKind::exported, QStringLiteral("Exportar PNG"), QStringLiteral("png"),
                                            QStringLiteral("PNG (*.png);;Todos (*.*)"));
     if (path.isEmpty()) return;
     figure::ExportOptions options;
@@ -45,7 +68,7 @@ void PlotUI::save_png() {
 }
 
 void PlotUI::save_pdf() {
-    const QString path = dialogs.save_file(QStringLiteral("Exportar PDF"), QStringLiteral("pdf"),
+    const QString path = ask_save_path(FileKind::exported, QStringLiteral("Exportar PDF"), QStringLiteral("pdf"),
                                            QStringLiteral("PDF (*.pdf);;Todos (*.*)"));
     if (path.isEmpty()) return;
     figure::ExportOptions options;
@@ -62,7 +85,7 @@ void PlotUI::save_figure_data() {
         dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Não há gráfico para exportar."));
         return;
     }
-    const QString path = dialogs.save_file(QStringLiteral("Exportar dados do gráfico"), QStringLiteral("csv"),
+    const QString path = ask_save_path(FileKind::exported, QStringLiteral("Exportar dados do gráfico"), QStringLiteral("csv"),
                                            QStringLiteral("CSV (*.csv);;JSON (*.json);;Todos (*.*)"));
     if (path.isEmpty()) return;
     const bool as_json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
@@ -76,7 +99,7 @@ void PlotUI::save_figure_data() {
 }
 
 void PlotUI::save_project() {
-    const QString path = dialogs.save_file(QStringLiteral("Salvar Projeto"), QStringLiteral("vlr"), PROJECT_FILTER);
+    const QString path = ask_save_path(FileKind::project, QStringLiteral("Salvar Projeto"), QStringLiteral("vlr"), PROJECT_FILTER);
     if (path.isEmpty()) return;
     last_saved_file = path;
     guarded_write([&] { _write_project(path); });
@@ -163,7 +186,7 @@ std::optional<QString> PlotUI::_load_project_file(const QString& path) {
 }
 
 void PlotUI::load_project() {
-    const QString path = dialogs.open_file(QStringLiteral("Abrir Projeto"), PROJECT_FILTER);
+    const QString path = ask_open_path(FileKind::project, QStringLiteral("Abrir Projeto"), PROJECT_FILTER);
     if (path.isEmpty()) return;
     if (const auto failure = _load_project_file(path)) dialogs.error(QStringLiteral("Erro"), *failure);
 }

@@ -25,6 +25,7 @@ struct Shown {
 struct DialogLog {
     std::vector<Shown> errors, warnings, infos;
     std::vector<QString> save_titles, open_titles;
+    std::vector<QString> save_starts, open_starts;  // where each dialog was asked to open
     QString save_answer;  // empty: the user cancels
     QString open_answer;
     std::vector<Shown> questions;
@@ -66,12 +67,14 @@ public:
         ui->dialogs.error = [log](const QString& t, const QString& x) { log->errors.push_back({t, x}); };
         ui->dialogs.warning = [log](const QString& t, const QString& x) { log->warnings.push_back({t, x}); };
         ui->dialogs.info = [log](const QString& t, const QString& x) { log->infos.push_back({t, x}); };
-        ui->dialogs.save_file = [log](const QString& t, const QString&, const QString&) {
+        ui->dialogs.save_file = [log](const QString& t, const QString&, const QString&, const QString& start) {
             log->save_titles.push_back(t);
+            log->save_starts.push_back(start);
             return log->save_answer;
         };
-        ui->dialogs.open_file = [log](const QString& t, const QString&) {
+        ui->dialogs.open_file = [log](const QString& t, const QString&, const QString& start) {
             log->open_titles.push_back(t);
+            log->open_starts.push_back(start);
             return log->open_answer;
         };
     }
