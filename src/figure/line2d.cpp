@@ -1,6 +1,7 @@
 #include "figure/line2d.h"
 #include "base/excerpt.h"
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
@@ -308,8 +309,18 @@ void Line2D::draw(RenderContext& ctx) {
                 p->drawPolyline(run.data(), static_cast<int>(run.size()));
                 continue;
             }
+            // Each chunk starts its dashes where the previous chunk left them, so a dense dashed
+            // line keeps its gaps instead of restarting with a dash every few pixels.
+            double dash_offset = 0.0;
             for (std::size_t start = 0; start + 1 < run.size(); start += kChunk - 1) {
                 const std::size_t count = std::min(kChunk, run.size() - start);
+                if (!solid) {
+                    pen.setDashOffset(dash_offset);
+                    p->setPen(pen);
+                    for (std::size_t i = start + 1; i < start + count; ++i) {
+                        dash_offset += QLineF(run[i - 1], run[i]).length() / lw;
+                    }
+                }
                 p->drawPolyline(run.data() + start, static_cast<int>(count));
             }
         }

@@ -154,3 +154,30 @@ TEST(Export, FormatsByExtensionAndClearErrors) {
     // Exporting at 300 dpi leaves the 100 dpi layout for hit tests intact.
     EXPECT_NEAR(f.ax.device_box().width(), 0.775 * 400.0, 1e-6);
 }
+
+TEST(Pixels, DenseDashedLinesKeepTheirGaps) {
+    // "--" is 3.7 on, 1.6 off (in line widths): about 70 % of the row is painted, however many
+    // points the line has.
+    for (const int n : {2, 200, 5000}) {
+        std::vector<double> x(n), y(n, 5.0);
+        for (int i = 0; i < n; ++i) x[i] = 10.0 * i / (n - 1);
+        Figure fig{4.0, 3.0, 100.0};
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ax.set_xlim(0, 10);
+        ax.set_ylim(0, 10);
+        LineProps p;
+        p.color = "red";
+        p.linewidth_pt = 2.0;
+        p.linestyle = "--";
+        ax.plot(x, y, p);
+        const QImage img = render_image(fig, 100.0);
+        const QRectF box = ax.device_box();
+        const int row = static_cast<int>(std::lround(ax.project(5, 5).y()));
+        int painted = 0, total = 0;
+        for (int px = static_cast<int>(box.left()) + 2; px < static_cast<int>(box.right()) - 2; ++px, ++total) {
+            if (reddish(img.pixel(px, row))) ++painted;
+        }
+        const double on = static_cast<double>(painted) / total;
+        EXPECT_NEAR(on, 3.7 / 5.3, 0.08) << n << " points";
+    }
+}
