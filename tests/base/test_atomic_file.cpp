@@ -177,6 +177,7 @@ TEST(AtomicFile, KilledDuringSaveLeavesOldOrNewComplete) {
         }
     }
     EXPECT_GT(killed_mid_save, 0);  // some kills did land inside a save
+    RecordProperty("kills_inside_a_save", killed_mid_save);
     velorim::write_file_atomically(target.string(), versions[1], kPrefix);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.vlr"}));
 }
