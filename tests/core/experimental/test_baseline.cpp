@@ -29,6 +29,7 @@ Signal peaks_on(double (*background)(double), std::size_t n = 400) {
 
 double sloped(double x) { return 50.0 + 0.2 * x; }
 double curved(double x) { return 50.0 + 0.2 * x - 4e-5 * x * x; }
+double wavy(double x) { return 50.0 + 0.2 * x + 12.0 * std::sin(x / 90.0); }
 
 }  // namespace
 
@@ -89,9 +90,15 @@ TEST(Baseline, LocalMinimumFallsBackToTheEnvelope) {
 TEST(Baseline, LocalMinimumDoesNotDependOnTheUnitsOfY) {
     // The same record in counts, kilocounts or megacounts: the corrected peak is the known 300
     // (on a background known everywhere) in every unit, and the results agree once rescaled.
-    const Signal s = peaks_on(curved);
+    const Signal s = peaks_on(wavy);
     const auto peak = static_cast<std::size_t>((400.0 - 100.0) / 2.5);
     const auto reference = velorim::experimental::correct_baseline(s.x, s.y, "Mínimo Local");
+    // Away from the peaks the background, which no single cubic follows, is removed to within the
+    // envelope's own lag (the moving minimum trails a slope of at most 0.334 by half its 50-unit
+    // window, 8.4) and the spline's allowed scatter (about one hundredth of the envelope's span).
+    for (std::size_t i = 0; i < s.x.size(); ++i) {
+        if (std::abs(s.x[i] - 400.0) > 60.0 && std::abs(s.x[i] - 800.0) > 60.0) EXPECT_NEAR(reference[i], 0.0, 10.0) << s.x[i];
+    }
     for (const double unit : {1e-9, 1e-3, 1.0, 1e3, 1e9}) {
         SCOPED_TRACE(unit);
         std::vector<double> y = s.y;

@@ -20,7 +20,7 @@ constexpr std::size_t kMinEndSamples = 5;
 constexpr std::size_t kEndSampleDivisor = 10;
 constexpr std::size_t kMinEnvelopeWindow = 5;
 constexpr std::size_t kEnvelopeWindowDivisor = 20;
-// The spline is fitted with y measured in hundredths of the signal's span, so that its
+// The spline is fitted with y measured in hundredths of the envelope's span, so that its
 // smoothing factor (one squared unit per sample) means the same for counts and megacounts.
 constexpr double kSpanDivisions = 100.0;
 
@@ -65,7 +65,7 @@ std::vector<double> local_minimum_baseline(std::span<const double> x, std::span<
     const std::size_t n = y.size();
     if (n == 0) return {};
     const std::vector<double> envelope = numerics::moving_min(y, std::max(kMinEnvelopeWindow, n / kEnvelopeWindowDivisor));
-    const auto [low, high] = std::minmax_element(y.begin(), y.end());
+    const auto [low, high] = std::minmax_element(envelope.begin(), envelope.end());
     const double span = *high - *low;
     const double unit = std::isfinite(span) && span > 0.0 ? span / kSpanDivisions : 1.0;
     std::vector<double> scaled(n);
