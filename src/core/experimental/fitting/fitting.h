@@ -32,8 +32,10 @@ const ModelRegistry& _all_models();
 
 double _r2(std::span<const double> y, std::span<const double> yp);
 
-// Levenberg–Marquardt from p0 with at most 30000 model evaluations; throws velorim::Error when
-// the fit fails.
+// Levenberg–Marquardt from p0 with at most 30000 model evaluations, in the centred and scaled
+// units of fit_units.h (so any units of x and y give the same fit); the pseudo-Voigt goes to the
+// bounded trust-region fit with η in [0, 1] and positive widths. R² is taken in those units.
+// Throws velorim::Error when the fit fails or there are more parameters than samples.
 ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
                  std::span<const double> p0);
 // As _try, except that the two thermal-lens forms go to the robust multi-start fit.
