@@ -1,11 +1,14 @@
 #include "core/experimental/raman/raman.h"
 #include "core/experimental/raman/raman_peaks.h"
+#include "base/cancellation.h"
 #include "base/error.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 using namespace velorim::experimental;
 
@@ -31,6 +34,15 @@ Spectrum lorentzians(const std::vector<Line>& lines, double base, std::size_t n,
     return s;
 }
 
+std::string failure_of_limited(const Spectrum& s, const DeconvolutionLimits& limits) {
+    try {
+        raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt", limits);
+    } catch (const velorim::Error& e) {
+        return e.what();
+    }
+    return "(sem erro)";
+}
+
 std::string failure_of(const Spectrum& s, double n, const std::string& type) {
     try {
         raman_deconvolution(s.x, s.y, n, type);
@@ -38,6 +50,25 @@ std::string failure_of(const Spectrum& s, double n, const std::string& type) {
         return e.what();
     }
     return "(sem erro)";
+}
+
+// A fluorescence background with noise and a few lines, where the bounded fit of five
+// pseudo-Voigt peaks spends its whole budget and the unbounded one converges to peaks outside
+// the spectrum (x₀ −1888 with data from 120, negative widths and amplitudes).
+Spectrum wandering_spectrum() {
+    std::ifstream in(VELORIM_FIXTURES_DIR "/experimental/raman_unbounded_wanders.csv");
+    Spectrum s;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream row(line);
+        double x = 0, y = 0;
+        char comma = 0;
+        row >> x >> comma >> y;
+        s.x.push_back(x);
+        s.y.push_back(y);
+    }
+    return s;
 }
 
 }  // namespace
@@ -149,4 +180,58 @@ TEST(RamanPeaks, GuardsOfTheCatalogueShapes) {
     for (const std::size_t i : {0u, 1u, 3u, 4u}) EXPECT_LT(a[i], 1e-28);
     EXPECT_EQ(peak_shape_for("Voigt").n_params, 3u);
     EXPECT_EQ(peak_shape_for("Pseudo-Voigt").label_names, (std::vector<std::string>{"A", "x₀", "σ", "γ", "η"}));
+}
+
+TEST(RamanDeconvolution, AnUnboundedFitOutsideTheSpectrumNeverReplacesTheBoundedOne) {
+    const Spectrum s = wandering_spectrum();
+    ASSERT_EQ(s.x.size(), 241u);
+    const double x_span = s.x.back() - s.x.front();
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt");
+    for (std::size_t j = 0; j < 5; ++j) {
+        SCOPED_TRACE(r.labels[j]);
+        const double* p = &r.params[5 * j];
+        EXPECT_GE(p[0], 0.0);
+        EXPECT_GE(p[1], s.x.front());
+        EXPECT_LE(p[1], s.x.back());
+        for (const double width : {p[2], p[3]}) {
+            EXPECT_GE(width, 1e-6 * x_span);
+            EXPECT_LE(width, x_span);
+        }
+        EXPECT_GE(p[4], 0.0);
+        EXPECT_LE(p[4], 1.0);
+    }
+    EXPECT_GT(r.r2, 0.8);
+}
+
+TEST(RamanDeconvolution, TheClockAndACancelReachIntoTheSolver) {
+    const Spectrum s = wandering_spectrum();  // its bounded fit runs for seconds
+    DeconvolutionLimits brief;
+    brief.clock_limit_s = 0.05;
+    EXPECT_EQ(failure_of_limited(s, brief), "Deconvolução falhou: o ajuste não terminou em 0.05 s.");
+
+    velorim::numerics::CancelScope caller(nullptr);
+    caller.cancel();
+    const velorim::numerics::CancelScopeGuard guard(&caller);
+    EXPECT_EQ(failure_of_limited(s, {}), "Deconvolução falhou: o ajuste foi cancelado.");
+}
+
+TEST(RamanDeconvolution, TheSameSpectrumInOtherUnitsGivesTheSamePeaks) {
+    const std::vector<Line> truth = {{1000, 480, 15}, {600, 515, 12}, {800, 560, 20}};
+    const Spectrum base = lorentzians(truth, 0.0, 1001, 400.0, 650.0);
+    struct Case {
+        double x_unit, y_unit;
+    };
+    for (const Case c : {Case{1, 1}, Case{1e-9, 1}, Case{1e-6, 1}, Case{1e6, 1}, Case{1, 1e-9}, Case{1, 1e9},
+                         Case{1e-7, 1e12}}) {
+        SCOPED_TRACE(testing::Message() << "x × " << c.x_unit << ", y × " << c.y_unit);
+        Spectrum s = base;
+        for (auto& v : s.x) v *= c.x_unit;
+        for (auto& v : s.y) v *= c.y_unit;
+        const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 3, "Lorentziano");
+        EXPECT_GT(r.r2, 0.999);
+        for (std::size_t j = 0; j < 3; ++j) {
+            EXPECT_NEAR(r.params[3 * j + 1] / c.x_unit, truth[j].centre, 1e-6) << j;
+            EXPECT_NEAR(r.params[3 * j + 2] / c.x_unit, truth[j].hwhm, 1e-6) << j;
+        }
+    }
 }

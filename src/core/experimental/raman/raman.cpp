@@ -1,6 +1,7 @@
 #include "core/experimental/raman/raman.h"
 
 #include "core/experimental/raman/raman_peaks.h"
+#include "base/cancellation.h"
 #include "base/error.h"
 #include "numerics/find_peaks.h"
 #include "numerics/lm_fit.h"
@@ -8,9 +9,11 @@
 #include "numerics/trf_fit.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace velorim::experimental {
 
@@ -21,11 +24,14 @@ constexpr double kDetectionLevel = 0.15;    // fraction of the y span above the 
 constexpr std::size_t kMinPeakDistance = 3;
 constexpr double kMinStartAmplitude = 0.05;  // fraction of the y span
 constexpr double kPaddingAmplitude = 0.1;    // fraction of the y span
-constexpr double kMinWidth = 1e-6;
+constexpr double kMinWidthShare = 1e-6;     // of the x span: the narrowest a peak may be
 constexpr double kStartEta = 0.5;
 constexpr int kMaxEvaluations = 60000;
 
 constexpr const char* kFailurePrefix = "Deconvolução falhou: ";
+constexpr const char* kOutsideTheSpectrum =
+    "o ajuste sem limites levou picos para fora do espectro (posição, largura ou amplitude impossíveis).";
+constexpr const char* kCancelled = "o ajuste foi cancelado.";
 
 std::size_t clamp_peak_count(double n_peaks) {
     if (std::isnan(n_peaks)) return 1;
@@ -68,6 +74,40 @@ std::vector<std::size_t> start_indexes(std::span<const double> y, std::size_t n,
     return found;
 }
 
+// The fit runs where x spans [0, 1] and y spans 1, so that neither the width floor nor the
+// difference steps depend on the spectrum's units.
+struct Scaling {
+    double x_offset = 0.0, x_scale = 1.0, y_scale = 1.0;
+};
+
+Scaling scaling_of(std::span<const double> x, const ValueRange& range) {
+    auto usable = [](double scale) { return std::isfinite(scale) && scale > 0.0; };
+    Scaling s;
+    s.x_offset = std::isfinite(x.front()) ? x.front() : 0.0;
+    const double x_span = x.back() - x.front();
+    if (usable(x_span)) s.x_scale = x_span;
+    if (usable(range.span)) s.y_scale = range.span;
+    return s;
+}
+
+std::vector<double> scaled(std::span<const double> v, double offset, double scale) {
+    std::vector<double> out(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) out[i] = (v[i] - offset) / scale;
+    return out;
+}
+
+// Fitted parameters back in the spectrum's units, widths as magnitudes (the shapes read |w|).
+std::vector<double> to_data_units(std::vector<double> p, const PeakShapeInfo& shape, const Scaling& s) {
+    const std::size_t k = shape.n_params;
+    for (std::size_t j = 0; j + k <= p.size(); j += k) {
+        p[j] *= s.y_scale;
+        p[j + 1] = s.x_offset + s.x_scale * p[j + 1];
+        p[j + 2] = std::abs(p[j + 2]) * s.x_scale;
+        if (shape.shape == PeakShape::pseudo_voigt) p[j + 3] = std::abs(p[j + 3]) * s.x_scale;
+    }
+    return p;
+}
+
 struct StartAndBounds {
     std::vector<double> p0, lower, upper;
 };
@@ -76,7 +116,8 @@ StartAndBounds start_and_bounds(std::span<const double> x, std::span<const doubl
                                 const PeakShapeInfo& shape, double base, double span_y) {
     const double x_first = x.front(), x_last = x.back();
     const double x_span = x_last - x_first;
-    const double width = std::max(x_span / (4.0 * static_cast<double>(n)), kMinWidth);
+    const double min_width = kMinWidthShare * x_span;
+    const double width = std::max(x_span / (4.0 * static_cast<double>(n)), min_width);
     const bool voigt = shape.shape == PeakShape::pseudo_voigt;
     StartAndBounds s;
     auto push_peak = [&](double amplitude, double position) {
@@ -89,10 +130,10 @@ StartAndBounds start_and_bounds(std::span<const double> x, std::span<const doubl
 
     const double inf = std::numeric_limits<double>::infinity();
     for (std::size_t j = 0; j < n; ++j) {
-        s.lower.insert(s.lower.end(), {0.0, x_first, kMinWidth});
+        s.lower.insert(s.lower.end(), {0.0, x_first, min_width});
         s.upper.insert(s.upper.end(), {inf, x_last, x_span});
         if (voigt) {
-            s.lower.insert(s.lower.end(), {kMinWidth, 0.0});
+            s.lower.insert(s.lower.end(), {min_width, 0.0});
             s.upper.insert(s.upper.end(), {x_span, 1.0});
         }
     }
@@ -145,24 +186,70 @@ numerics::LeastSquaresProblem sum_of_peaks(std::span<const double> x, std::span<
     return problem;
 }
 
-// The bounded fit first; the unbounded one from the same start when it fails.
-std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, const StartAndBounds& start) {
+// Peaks the bounds would have allowed: amplitudes not negative, positions within the spectrum,
+// widths within its span, η within [0, 1] (widths by magnitude, as the shapes read them).
+bool inside_bounds(std::span<const double> p, const StartAndBounds& bounds, const PeakShapeInfo& shape) {
+    const std::size_t k = shape.n_params;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const std::size_t c = i % k;
+        const bool width = c == 2 || (c == 3 && shape.shape == PeakShape::pseudo_voigt);
+        const double v = width ? std::abs(p[i]) : p[i];
+        if (!(v >= bounds.lower[i] && v <= bounds.upper[i])) return false;
+    }
+    return true;
+}
+
+std::string time_limit_message(double seconds) {
+    char text[96];
+    std::snprintf(text, sizeof text, "o ajuste não terminou em %g s.", seconds);
+    return std::string(kFailurePrefix) + text;
+}
+
+// The bounded fit first. When it runs out of evaluations the unbounded one starts from the same
+// point, and the better of the two is kept, the unbounded one only when its peaks are possible.
+// The clock and a cancellation of the caller's work stop either solver where it is.
+std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, const StartAndBounds& start,
+                              const PeakShapeInfo& shape, const DeconvolutionLimits& limits) {
+    using Clock = numerics::CancelScope::Clock;
+    std::optional<Clock::time_point> deadline;
+    if (limits.clock_limit_s < std::chrono::duration<double>::max().count() / 2)
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(limits.clock_limit_s));
+    const numerics::CancelScope scope(numerics::current_cancel_scope(), deadline);
+    const numerics::CancelScopeGuard guard(&scope);
+    auto stop_if_interrupted = [&] {
+        if (scope.expired()) throw Error(time_limit_message(limits.clock_limit_s));
+        if (scope.cancelled()) throw Error(std::string(kFailurePrefix) + kCancelled);
+    };
+
+    struct Candidate {
+        std::vector<double> params;
+        double cost;
+    };
+    std::optional<Candidate> bounded;
+    std::optional<numerics::LeastSquaresResult> trf;
     try {
         numerics::TrfOptions options;
         options.lower = start.lower;
         options.upper = start.upper;
         options.max_evaluations = kMaxEvaluations;
-        const auto result = numerics::trf_fit(problem, start.p0, options);
-        if (result.success) return result.params;
+        trf = numerics::trf_fit(problem, start.p0, options);
     } catch (const Error&) {
         // Bounds that cannot hold (a zero x span) or non-finite residuals: try without bounds.
+    }
+    if (trf) {
+        if (trf->success) return trf->params;
+        stop_if_interrupted();
+        bounded = Candidate{trf->params, trf->cost};
     }
     numerics::LmOptions options;
     options.max_evaluations = kMaxEvaluations;
     options.jacobian = numerics::LmJacobian::forward_difference;
-    const auto result = numerics::lm_fit(problem, start.p0, options);
-    if (!result.success) throw Error(kFailurePrefix + result.message);
-    return result.params;
+    const auto lm = numerics::lm_fit(problem, start.p0, options);
+    if (!lm.success) stop_if_interrupted();
+    const bool lm_usable = lm.success && inside_bounds(lm.params, start, shape);
+    if (lm_usable && (!bounded || lm.cost < bounded->cost)) return lm.params;
+    if (bounded) return bounded->params;
+    throw Error(kFailurePrefix + (lm.success ? std::string(kOutsideTheSpectrum) : lm.message));
 }
 
 }  // namespace
@@ -185,16 +272,21 @@ std::string deconvolution_peak_label(std::size_t index, const std::string& peak_
 }
 
 DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<const double> y, double n_peaks,
-                                        const std::string& peak_type) {
+                                        const std::string& peak_type, const DeconvolutionLimits& limits) {
     if (x.size() != y.size()) throw Error(std::string(kFailurePrefix) + "x e y têm comprimentos diferentes.");
     if (y.empty()) throw Error(std::string(kFailurePrefix) + "o espectro não tem pontos.");
     const std::size_t n = clamp_peak_count(n_peaks);
     const PeakShapeInfo& shape = peak_shape_for(peak_type);
+    if (n * shape.n_params > x.size()) throw Error(std::string(kFailurePrefix) + numerics::kMsgMoreParamsThanSamples);
 
     const ValueRange range = value_range(y);
-    const StartAndBounds start = start_and_bounds(x, y, n, shape, range.base, range.span);
-    const auto problem = sum_of_peaks(x, y, n, shape, start);
-    const std::vector<double> params = fit_peaks(problem, start);
+    const Scaling scaling = scaling_of(x, range);
+    const std::vector<double> xs = scaled(x, scaling.x_offset, scaling.x_scale);
+    const std::vector<double> ys = scaled(y, 0.0, scaling.y_scale);
+    const ValueRange scaled_range{range.base / scaling.y_scale, range.span / scaling.y_scale};
+    const StartAndBounds start = start_and_bounds(xs, ys, n, shape, scaled_range.base, scaled_range.span);
+    const auto problem = sum_of_peaks(xs, ys, n, shape, start);
+    const std::vector<double> params = to_data_units(fit_peaks(problem, start, shape, limits), shape, scaling);
 
     DeconvolutionResult result;
     result.params = params;

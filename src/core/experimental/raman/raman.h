@@ -16,12 +16,19 @@ struct DeconvolutionResult {
     std::vector<std::string> labels;              // "Pico j [shape]\n  A=…  x₀=…  γ=…"
 };
 
+struct DeconvolutionLimits {
+    double clock_limit_s = 30.0;  // wall clock; the fit fails once it passes
+};
+
 // x ascending. n_peaks is truncated and clamped to 1 … 8; peak_type is "Lorentziano",
-// "Gaussiano" or "Pseudo-Voigt" (any other text fits Lorentzians and is shown as given).
-// Throws velorim::Error "Deconvolução falhou: …" when neither the bounded nor the unbounded
-// fit converges.
+// "Gaussiano" or "Pseudo-Voigt" (any other text fits Lorentzians and is shown as given). The fit
+// is bounded: peaks within the spectrum, widths from a millionth of its x span up to the span.
+// When the bounded fit runs out of evaluations, an unbounded one may replace it only if it fits
+// better with peaks the bounds allow. Throws velorim::Error "Deconvolução falhou: …" when no fit
+// gives such peaks, when the clock limit passes, or when the caller's work is cancelled.
 DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<const double> y, double n_peaks = 2,
-                                        const std::string& peak_type = "Lorentziano");
+                                        const std::string& peak_type = "Lorentziano",
+                                        const DeconvolutionLimits& limits = {});
 
 // Sample indexes the fit starts from, ascending: the highest detected peaks, or, when fewer are
 // found, the detected peaks merged with an even interior spacing, lowest indexes first. May hold
