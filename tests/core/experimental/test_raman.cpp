@@ -186,7 +186,9 @@ TEST(RamanDeconvolution, AnUnboundedFitOutsideTheSpectrumNeverReplacesTheBounded
     const Spectrum s = wandering_spectrum();
     ASSERT_EQ(s.x.size(), 241u);
     const double x_span = s.x.back() - s.x.front();
-    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt");
+    DeconvolutionLimits unhurried;
+    unhurried.clock_limit_s = std::numeric_limits<double>::infinity();  // the machine's load must not decide
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt", unhurried);
     for (std::size_t j = 0; j < 5; ++j) {
         SCOPED_TRACE(r.labels[j]);
         const double* p = &r.params[5 * j];

@@ -17,7 +17,7 @@ struct DeconvolutionResult {
 };
 
 struct DeconvolutionLimits {
-    double clock_limit_s = 30.0;  // wall clock; the fit fails once it passes
+    double clock_limit_s = 60.0;  // wall clock; the fit fails once it passes
 };
 
 // x ascending. n_peaks is truncated and clamped to 1 … 8; peak_type is "Lorentziano",
