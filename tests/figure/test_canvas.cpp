@@ -111,6 +111,33 @@ TEST_F(CanvasFixture, ResizingTheWidgetResizesTheFigure) {
     EXPECT_NEAR(ax->device_box().width(), 0.775 * 800, 1e-6);
 }
 
+TEST_F(CanvasFixture, ASlowFigureIsShownScaledUntilTheResizeSettles) {
+    struct Case {
+        double slow_ms;
+        bool scaled_while_resizing;
+    };
+    for (const Case& c : {Case{0.0, true}, Case{1e9, false}}) {
+        canvas->set_slow_render_ms(c.slow_ms);
+        canvas->resize(500, 400);
+        canvas->draw();
+        QTest::qWait(FigureCanvas::RESIZE_SETTLE_MS + 100);
+        const int before = canvas->redraw_count();
+        canvas->resize(700, 300);
+        const QImage shown = canvas->grab().toImage();
+        EXPECT_EQ(shown.size(), QSize(700, 300));
+        if (c.scaled_while_resizing) {
+            EXPECT_EQ(canvas->redraw_count(), before) << "the old rendering, scaled";
+            EXPECT_EQ(canvas->rendered().size(), QSize(500, 400));
+        } else {
+            EXPECT_EQ(canvas->redraw_count(), before + 1) << "a fast figure follows every size";
+        }
+        QTest::qWait(FigureCanvas::RESIZE_SETTLE_MS + 100);
+        QApplication::processEvents();
+        EXPECT_EQ(canvas->rendered().size(), QSize(700, 300)) << c.slow_ms;
+        EXPECT_NEAR(ax->device_box().width(), 0.775 * 700, 1e-6);
+    }
+}
+
 TEST_F(CanvasFixture, ToolbarZoomBackForwardHomeAndPan) {
     NavigationToolbar bar(*canvas);
     for (const char* name : {"home", "back", "forward", "pan", "zoom", "subplots", "save"}) {

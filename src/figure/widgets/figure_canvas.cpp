@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWheelEvent>
 #include <vector>
@@ -26,6 +27,10 @@ FigureCanvas::FigureCanvas(Figure& figure, QWidget* parent) : QWidget(parent), f
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setMinimumSize(1, 1);
+    resize_settle_ = new QTimer(this);
+    resize_settle_->setSingleShot(true);
+    resize_settle_->setInterval(RESIZE_SETTLE_MS);
+    connect(resize_settle_, &QTimer::timeout, this, [this] { draw(); });
 }
 
 int FigureCanvas::connect_event(CanvasEventType type, Handler handler) {
@@ -58,6 +63,8 @@ void FigureCanvas::sync_figure_size() {
 }
 
 void FigureCanvas::render_cache() {
+    QElapsedTimer clock;
+    clock.start();
     const double dpr = devicePixelRatioF();
     const QSize px(std::max(1, static_cast<int>(width() * dpr)),
                    std::max(1, static_cast<int>(height() * dpr)));
@@ -90,6 +97,7 @@ void FigureCanvas::render_cache() {
     cache_.setDevicePixelRatio(dpr);
     dirty_ = false;
     ++redraws_;
+    last_render_ms_ = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     emit drawn();
 }
 
@@ -158,6 +166,13 @@ void FigureCanvas::set_rubberband(const QRectF& rect) {
 
 void FigureCanvas::paintEvent(QPaintEvent*) {
     const QSize logical = cache_.isNull() ? QSize() : (QSizeF(cache_.size()) / cache_.devicePixelRatio()).toSize();
+    const bool resizing = resize_settle_->isActive() && !animating_ && last_render_ms_ >= slow_render_ms_;
+    if (!cache_.isNull() && logical != size() && resizing) {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(QRectF(rect()), cache_);
+        return;
+    }
     if (cache_.isNull() || logical != size()) {
         sync_figure_size();
         render_cache();
@@ -184,6 +199,7 @@ void FigureCanvas::paintEvent(QPaintEvent*) {
 void FigureCanvas::resizeEvent(QResizeEvent*) {
     sync_figure_size();
     dirty_ = true;
+    if (last_render_ms_ >= slow_render_ms_) resize_settle_->start();
     CanvasEvent e;
     e.type = CanvasEventType::Resize;
     emit_event(e);

@@ -4,7 +4,10 @@
 // origin at the top-left corner; data coordinates belong to the axes under the pointer.
 // While something is dragged the canvas animates: the figure without the moving artists is kept
 // as a background image and each frame paints only the moving artists over a copy of it.
+// A figure slow to render (a big mosaic) is not rendered again at every step of a window resize:
+// the last rendering is shown scaled until the size has stayed put for a moment.
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -60,6 +63,9 @@ public:
     // animating, the redraw is one frame over the kept background.
     void draw_idle();
     int redraw_count() const { return redraws_; }
+    // Renderings that took at least this long are shown scaled while the window is resized.
+    void set_slow_render_ms(double ms) { slow_render_ms_ = ms; }
+    static constexpr int RESIZE_SETTLE_MS = 150;
 
     // Starts animating `moving` (artists that vanish before the end are skipped); a new call
     // replaces the set. The next frame shows them at their current place.
@@ -109,6 +115,9 @@ private:
     QImage frame_;
     std::map<int, std::pair<CanvasEventType, Handler>> handlers_;
     QRectF rubberband_;
+    double last_render_ms_ = 0.0;
+    double slow_render_ms_ = 80.0;
+    QTimer* resize_settle_ = nullptr;
 };
 
 // Qt button -> 1, 2, 3 (0 for others).
