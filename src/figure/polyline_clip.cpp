@@ -1,6 +1,7 @@
 #include "figure/polyline_clip.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace velorim::figure {
 
@@ -21,10 +22,11 @@ struct Crossing {
 bool clip_segment(QPointF a, QPointF b, const QRectF& r, Crossing& enter, Crossing& leave) {
     enter = {0.0, -1};
     leave = {1.0, -1};
-    const double dx = b.x() - a.x();
-    const double dy = b.y() - a.y();
+    // Halves throughout, so that ends near the largest doubles cannot overflow a difference.
+    const double dx = 0.5 * b.x() - 0.5 * a.x();
+    const double dy = 0.5 * b.y() - 0.5 * a.y();
     const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+    const double q[4] = {0.5 * (a.x() - r.left()), 0.5 * (r.right() - a.x()), 0.5 * (a.y() - r.top()), 0.5 * (r.bottom() - a.y())};
     for (int i = 0; i < 4; ++i) {
         if (p[i] == 0.0) {
             if (q[i] < 0.0) return false;
@@ -39,13 +41,19 @@ bool clip_segment(QPointF a, QPointF b, const QRectF& r, Crossing& enter, Crossi
 }
 
 // The crossing point, exactly on its edge: far-away ends (1e18 px) would lose the position
-// along the edge if it were read off the parameter.
+// along the edge if it were read off the parameter. An overflowing slope falls back to the
+// parameter, and the point is kept inside the rectangle: a stroker handed an infinite
+// coordinate dashes forever.
 QPointF crossing_point(QPointF a, QPointF b, const Crossing& c, const QRectF& r) {
     if (c.edge < 0) return c.t == 0.0 ? a : b;
     const double edges[4] = {r.left(), r.right(), r.top(), r.bottom()};
     const double e = edges[c.edge];
-    if (c.edge < 2) return {e, a.y() + (e - a.x()) * ((b.y() - a.y()) / (b.x() - a.x()))};
-    return {a.x() + (e - a.y()) * ((b.x() - a.x()) / (b.y() - a.y())), e};
+    const double half_dx = 0.5 * b.x() - 0.5 * a.x();
+    const double half_dy = 0.5 * b.y() - 0.5 * a.y();
+    QPointF p = c.edge < 2 ? QPointF(e, a.y() + (e - a.x()) * (half_dy / half_dx)) : QPointF(a.x() + (e - a.y()) * (half_dx / half_dy), e);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) p = QPointF(a.x() + 2.0 * c.t * half_dx, a.y() + 2.0 * c.t * half_dy);
+    const auto inside_range = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.5 * (lo + hi); };
+    return {inside_range(p.x(), r.left(), r.right()), inside_range(p.y(), r.top(), r.bottom())};
 }
 
 }  // namespace

@@ -44,12 +44,32 @@ TEST(PolylineClip, PartsInsideTheRectangle) {
         {"corner missed", {{-1, 0.5}, {0.5, -1}}, {}},
         {"far spike", {{5, -1e18}, {5, 1e18}}, {{{5, 0}, {5, 10}}}},
         {"on the edge", {{0, 0}, {10, 0}}, {{{0, 0}, {10, 0}}}},
+        {"overflowing slope", {{5, -1e300}, {5 + 1e-300, 1e300}}, {{{5, 0}, {5, 10}}}},
         {"point inside", {{3, 3}}, {{{3, 3}}}},
         {"point outside", {{30, 3}}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         expect_parts(clip_polyline(c.in, r), c.parts);
+    }
+}
+
+// Ends so far apart that their difference overflows: whatever parts come out lie inside the
+// rectangle with finite coordinates (a dashed stroke of an infinite segment never ends).
+TEST(PolylineClip, OverflowingSegmentsGiveFinitePointsInside) {
+    const QRectF r(0, 0, 10, 10);
+    const std::vector<Polyline> inputs = {
+        {{-1, -1e308}, {11, 1e308}},
+        {{-1e308, 5}, {1e308, 6}},
+        {{-1e308, -1e308}, {1e308, 1e308}},
+        {{5, -1e308}, {5, 1e308}, {-1e308, 5}, {1e308, 5}},
+    };
+    for (const Polyline& in : inputs) {
+        for (const Polyline& part : clip_polyline(in, r)) {
+            for (const QPointF& p : part) {
+                EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && r.contains(p)) << p.x() << ", " << p.y();
+            }
+        }
     }
 }
 
