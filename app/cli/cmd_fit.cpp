@@ -1,7 +1,9 @@
 // velorim-cli fit: a catalogue fit of two channels (as the drawing does it), a thermal-lens fit,
 // or a model written in the expression language fitted by the same least-squares code.
 #include "chain_options.h"
+#include "fit_report_json.h"
 #include "core/experimental/experimental_engine.h"
+#include "core/experimental/fitting/fit_uncertainty.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
@@ -78,17 +80,17 @@ Json catalogue_fit(const std::vector<double>& x, const std::vector<double>& y, c
         return thermal_lens_json(ve::fit_shen_full(x, y, m, big_m, args.get_double_or("V", 1.0), beam));
     }
     if (args.flag("tl-robust")) return thermal_lens_json(ve::fit_thermal_lens_robust(x, y, name));
+    const bool known = name == ve::kSmartFit || name == ve::kAutomaticFit || ve::model_by_name(name).has_value();
+    if (!known) throw velorim::Error("Modelo de ajuste desconhecido: \"" + name + "\".");
     const auto fit = ve::apply_fit(x, y, name);
+    if (!fit) throw velorim::Error("O ajuste não convergiu.");
     Json out;
-    if (!fit) {
-        out["fit"] = nullptr;
-        return out;
-    }
     out["model"] = fit->name;
     out["labels"] = labels_json(fit->name, fit->popt.size());
     out["popt"] = velorim::cli::json_array(fit->popt);
     out["r2"] = velorim::cli::json_number(fit->r2);
     out["text"] = ve::format_result(fit->name, fit->popt, fit->r2);
+    velorim::cli::add_fit_report(out, ve::fit_uncertainty(fit->func, x, y, fit->popt, fit->r2));
     return out;
 }
 
@@ -138,12 +140,14 @@ Json expression_fit(const std::vector<double>& x, const std::vector<double>& y, 
     if (!fit.success) throw velorim::Error(fit.message);
     std::vector<double> values(x.size());
     model.eval(x, fit.params, values);
+    const double r2 = vn::r_squared(y, values);
     Json out;
     out["labels"] = names;
     out["popt"] = velorim::cli::json_array(fit.params);
-    out["r2"] = velorim::cli::json_number(vn::r_squared(y, values));
+    out["r2"] = velorim::cli::json_number(r2);
     out["cost"] = velorim::cli::json_number(fit.cost);
     out["nfev"] = fit.nfev;
+    velorim::cli::add_fit_report(out, ve::fit_uncertainty(problem.residuals, y.size(), fit.params, r2));
     return out;
 }
 

@@ -80,6 +80,34 @@ TEST(CliFit, NistSuiteThroughExpressions) {
     std::printf("Higher difficulty, start 1:\n%s", higher_table.c_str());
 }
 
+// The standard errors against the certified ones, from the second (closer) start of every
+// dataset. Lanczos1's
+// residual sum of squares sits at its data's 13th digit, so its errors carry fewer digits.
+TEST(CliFit, NistCertifiedStandardDeviations) {
+    std::ifstream file(nist("index.json"));
+    const auto index = nlohmann::json::parse(file);
+    for (const auto& set : index) {
+        if (!set["response_transform"].is_null()) continue;  // Nelson fits log(y) of two predictors
+        const std::string name = set["name"];
+        SCOPED_TRACE(name);
+        std::string names;
+        for (std::size_t i = 1; i <= set["certified"].size(); ++i) names += (i > 1 ? "," : "") + ("b" + std::to_string(i));
+        const CliRun run = run_cli("fit '" + nist(set["file"]) + "' --x 'Canal 1' --y 'Canal 2' --expr '" +
+                                   expression_of(set["model"]) + "' --names '" + names + "' --p0 '" +
+                                   joined(set["start2"]) + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        EXPECT_GE(significant_digits(json["stderr"], set["certified_sd"]), name == "Lanczos1" ? 2.0 : 4.0);
+        // Rat43's listed degrees of freedom (9) disagree with its 15 samples and 4 parameters and
+        // with its own residual standard deviation, which fits 11.
+        EXPECT_EQ(json["stats"]["dof"], set["n_obs"].get<int>() - set["n_params"].get<int>());
+        const double tolerance = name == "Lanczos1" ? 1e-2 : 1e-6;
+        const double rss = set["certified_rss"].get<double>(), sd = set["certified_residual_sd"].get<double>();
+        EXPECT_NEAR(json["stats"]["ssr"].get<double>(), rss, tolerance * rss);
+        EXPECT_NEAR(json["stats"]["chi2_red"].get<double>(), sd * sd, tolerance * sd * sd);
+    }
+}
+
 TEST(CliFit, CatalogueAndThermalLensModels) {
     const std::string data = std::string(VELORIM_SOURCE_DIR) + "/bench/peer/data/";
     CliRun run = run_cli("fit '" + data + "fit_gauss_2000.tsv' --x 'Canal 1' --y 'Canal 2' --model Gaussiano");
@@ -90,9 +118,36 @@ TEST(CliFit, CatalogueAndThermalLensModels) {
     EXPECT_NEAR(json["popt"][1].get<double>(), 1.2, 0.01);
     EXPECT_EQ(json["text"].get<std::string>().rfind("Modelo: Gaussiano\nR² = 0.99", 0), 0u);
 
-    run = run_cli("fit '" + data + "fit_gauss_2000.tsv' --x 'Canal 1' --y 'Canal 2' --model Nenhum");
-    ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(R"({"fit": null})"));
+    // Beside the values, what the record says about them: 2000 samples, three parameters.
+    EXPECT_EQ(json["stats"]["n"], 2000);
+    EXPECT_EQ(json["stats"]["p"], 3);
+    EXPECT_EQ(json["stats"]["dof"], 1997);
+    EXPECT_EQ(json["stats"]["identifiable"], true);
+    ASSERT_EQ(json["stderr"].size(), 3u);
+    ASSERT_EQ(json["ci95"].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double value = json["popt"][i].get<double>(), error = json["stderr"][i].get<double>();
+        EXPECT_GT(error, 0.0);
+        EXPECT_LT(json["ci95"][i][0].get<double>(), value);
+        EXPECT_GT(json["ci95"][i][1].get<double>(), value);
+        EXPECT_NEAR(json["covariance"][i][i].get<double>(), error * error, 1e-9 * error * error);
+    }
+
+    // A fit that yields nothing says why, on stderr, with status 1.
+    struct Failure {
+        std::string file, model, message;
+    };
+    const std::string tiny = testing::TempDir() + "velorim_two_samples.txt";
+    std::ofstream(tiny) << "1 5\n2 4\n";
+    for (const Failure& f : {Failure{data + "fit_gauss_2000.tsv", "Nenhum", "Modelo de ajuste desconhecido: \"Nenhum\".\n"},
+                             Failure{tiny, "Gaussiano", "O ajuste não convergiu.\n"}}) {
+        SCOPED_TRACE(f.model);
+        run = run_cli("fit '" + f.file + "' --x 'Canal 1' --y 'Canal 2' --model '" + f.model + "'");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, f.message);
+    }
+    std::remove(tiny.c_str());
 
     run = run_cli("fit '" + data + "thermal_lens_5000.tsv' --x 'Canal 1' --y 'Canal 2' --model 'Lente Térmica (Shen Completo)' --m 2 --beam 1e-4");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -133,6 +188,22 @@ TEST(CliFit, ExpressionOptionsAndFailures) {
     run = run_cli(base + "--p0 4,5,0 --method trf --lower 0,0.1,-1 --upper 10,1.5,1");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "O ponto de partida está fora dos limites.\n");
+
+    // A parameter the model ignores has no error (the others keep theirs); of a product only the
+    // product reaches the data. Either way the fit says the model is not identifiable.
+    run = run_cli("fit '" + data + "' --x 'Canal 1' --y 'Canal 2' --expr 'A*exp(-x/tau)+c+0*d' --names 'A,tau,c,d' --p0 4,1,0,1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["stats"]["identifiable"], false);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(json["stderr"][i].is_number()) << i;
+    EXPECT_TRUE(json["stderr"][3].is_null());
+    EXPECT_TRUE(json["ci95"][3].is_null());
+    EXPECT_TRUE(json["covariance"][0][3].is_null());
+    EXPECT_TRUE(json["covariance"][0][0].is_number());
+
+    run = run_cli("fit '" + data + "' --x 'Canal 1' --y 'Canal 2' --expr 'a*b*exp(-x/tau)' --names 'a,b,tau' --p0 2,3,1");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["stats"]["identifiable"], false);
 
     EXPECT_EQ(run_cli(base + "--p0 4,1").status, 2);
     EXPECT_EQ(run_cli(base + "--p0 4,1,0 --method lm --lower 0,0,0").status, 2);
