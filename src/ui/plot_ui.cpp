@@ -191,6 +191,10 @@ void PlotUI::connect_controls() {
         wire("manual_baseline_btn", [this] { start_manual_baseline(); });
         wire("manual_baseline_apply_btn", [this] { apply_manual_baseline(); });
         wire("manual_baseline_clear_btn", [this] { clear_manual_baseline(); });
+        wire("tl_add_file_btn", [this] { tl_add_file(); });
+        wire("tl_clear_btn", [this] { tl_clear_files(); });
+        wire("tl_average_btn", [this] { tl_plot_average(); });
+        wire("tl_intra_btn", [this] { tl_plot_intra(); });
         if (app_parent) new DataFileDrop(app_parent, this, [this](const QString& path) { import_path(path); });
     }
     if (app_parent) shortcuts_ = WorkspaceShortcuts::bind(app_parent, this);

@@ -173,6 +173,12 @@ public:
     void apply_manual_baseline();
     void clear_manual_baseline();
 
+    // Thermal-lens averaging: over the listed files, and over the cycles of the imported file.
+    void tl_add_file();
+    void tl_clear_files();
+    void tl_plot_average();
+    void tl_plot_intra();
+
     // Long work (fits, big reads) runs one at a time off the UI thread.
     bool busy() const { return jobs_->busy(); }
     void cancel_background();

@@ -104,10 +104,9 @@ DeconvolutionResult ExperimentalEngine::raman_deconvolution(std::span<const doub
 
 FileAverage ExperimentalEngine::average_tl_files(std::span<const std::string> file_list, std::size_t col_x_idx,
                                                  std::size_t col_y_idx) {
-    const ChannelLoader load = [this](const std::string& path) {
-        load_file(path);
+    const ChannelLoader load = [](const std::string& path) {
         std::vector<std::vector<double>> channels;
-        for (const auto& channel : df->channels) channels.push_back(channel.values);
+        for (auto& channel : read_file(path).channels) channels.push_back(std::move(channel.values));
         return channels;
     };
     return experimental::average_tl_files(file_list, load, col_x_idx, col_y_idx);

@@ -87,7 +87,7 @@ public:
     }
 
     // Raman deconvolution and thermal-lens averaging: raman.h and tl_average.h. Averaging over
-    // files loads each one here, so df then holds the last file that loaded.
+    // files reads them beside df, which keeps the imported table.
     DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<const double> y, double n_peaks = 2,
                                             const std::string& peak_type = "Lorentziano") const;
     FileAverage average_tl_files(std::span<const std::string> file_list, std::size_t col_x_idx = 0,
