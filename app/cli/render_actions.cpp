@@ -68,11 +68,26 @@ void manual_baseline(ui::PlotUI& workspace, const RenderStep& step, Json& result
     workspace.apply_manual_baseline();
 }
 
+// The listed files take the place of those added with "Adicionar Arquivo TL".
+void tl_average(ui::PlotUI& workspace, const RenderStep& step, Json&) {
+    workspace._tl_files.clear();
+    for (const std::string& file : step.files) workspace._tl_files.append(QString::fromStdString(file));
+    workspace.tl_plot_average();
+    workspace.wait_idle();
+}
+
+void tl_intra(ui::PlotUI& workspace, const RenderStep&, Json&) {
+    workspace.tl_plot_intra();
+    workspace.wait_idle();
+}
+
 const std::vector<RenderAction> ACTIONS{
     {"draw", false, false, false, false, &draw},
     {"integral", true, false, false, false, &integral},
     {"deconvolve", true, false, false, false, &deconvolve},
     {"manual-baseline", true, false, true, false, &manual_baseline},
+    {"tl-average", true, true, false, false, &tl_average},
+    {"tl-intra", true, false, false, false, &tl_intra},
 };
 
 }  // namespace
