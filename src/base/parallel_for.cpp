@@ -1,5 +1,6 @@
 #include "base/parallel_for.h"
 
+#include "base/cancellation.h"
 #include "base/worker_pool.h"
 
 #include <condition_variable>
@@ -13,7 +14,8 @@ namespace {
 
 class LoopJob final : public ParallelJob {
 public:
-    LoopJob(std::size_t count, const std::function<void(std::size_t)>& body) : body_(body), count_(count) {}
+    LoopJob(std::size_t count, const std::function<void(std::size_t)>& body)
+        : body_(body), scope_(current_cancel_scope()), count_(count) {}
 
     bool run_next() override {
         std::size_t index = 0;
@@ -25,6 +27,8 @@ public:
         }
         std::exception_ptr error;
         try {
+            // The pieces are the caller's work: a cancel of the caller reaches them on any thread.
+            const CancelScopeGuard guard(scope_);
             body_(index);
         } catch (...) {
             error = std::current_exception();
@@ -49,6 +53,7 @@ public:
 private:
     // The caller's body outlives the job's use of it: finish() waits for every running piece.
     const std::function<void(std::size_t)>& body_;
+    const CancelScope* scope_;
     std::mutex mutex_;
     std::condition_variable idle_;
     std::exception_ptr error_;

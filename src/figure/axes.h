@@ -169,6 +169,7 @@ public:
     bool axis_off() const { return axis_off_; }
     // Height / width of the drawn box; the box shrinks around its centre to keep it.
     void set_box_aspect(std::optional<double> ratio) { box_aspect_ = ratio; }
+    std::optional<double> box_aspect() const { return box_aspect_; }
     // The y axis draws on the right (twin axes).
     void set_y_on_right(bool right) { y_on_right_ = right; }
     bool y_on_right() const { return y_on_right_; }

@@ -101,6 +101,9 @@ WorkspaceDialogs WorkspaceDialogs::native(QWidget* parent) {
     d.open_file = [owner](const QString& title, const QString& filters, const QString& start) {
         return QFileDialog::getOpenFileName(owner, title, start, filters);
     };
+    d.open_files = [owner](const QString& title, const QString& filters, const QString& start) {
+        return QFileDialog::getOpenFileNames(owner, title, start, filters);
+    };
     return d;
 }
 
@@ -195,6 +198,11 @@ void PlotUI::connect_controls() {
         wire("tl_clear_btn", [this] { tl_clear_files(); });
         wire("tl_average_btn", [this] { tl_plot_average(); });
         wire("tl_intra_btn", [this] { tl_plot_intra(); });
+        wire("batch_add_btn", [this] { batch_add_sample(); });
+        wire("batch_clear_btn", [this] { batch_clear(); });
+        wire("batch_fit_btn", [this] { batch_fit_table(); });
+        wire("batch_calib_btn", [this] { batch_calibration(); });
+        wire("batch_spectra_btn", [this] { batch_spectra(); });
         if (app_parent) new DataFileDrop(app_parent, this, [this](const QString& path) { import_path(path); });
     }
     if (app_parent) shortcuts_ = WorkspaceShortcuts::bind(app_parent, this);

@@ -23,6 +23,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QPointer>
 #include <QString>
@@ -69,6 +70,8 @@ struct WorkspaceDialogs {
                           const QString& start)>
         save_file;
     std::function<QString(const QString& title, const QString& filters, const QString& start)> open_file;
+    // Several files at once; empty when cancelled.
+    std::function<QStringList(const QString& title, const QString& filters, const QString& start)> open_files;
     static WorkspaceDialogs native(QWidget* parent);
 };
 
@@ -179,6 +182,16 @@ public:
     void tl_plot_average();
     void tl_plot_intra();
 
+    // The batch of samples: added from files, fitted together, compared in three figures.
+    void batch_add_sample();
+    void batch_clear();
+    // Fits every sample with the panel's model off the UI thread, then runs `then` on it.
+    void _batch_fit(const std::function<void()>& then);
+    void batch_fit_table();
+    void batch_calibration();
+    void batch_spectra();
+    void _batch_update_label();
+
     // Long work (fits, big reads) runs one at a time off the UI thread.
     bool busy() const { return jobs_->busy(); }
     void cancel_background();
@@ -193,6 +206,8 @@ public:
     QString ask_open_path(FileKind kind, const QString& title, const QString& filters);
     FileFolders& file_folders();
 
+    // Several files at once; empty when cancelled.
+    std::function<QStringList(const QString& title, const QString& filters, const QString& start)> open_files;
     // A drawn figure not exported or saved with its project since it changed, or panel settings
     // that differ from the last saved or opened project (from the fresh panel when none).
     bool has_unsaved_work();
@@ -234,6 +249,8 @@ private:
     void on_busy_changed(bool busy);
     void render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit);
     void release_baseline_handler();
+    void draw_batch_table();
+    void draw_batch_calibration();
     // Shows the text of the count label for n marked points.
     void show_baseline_count();
     void refresh_canvas();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QProgressBar>
 
 namespace velorim::ui {
 
@@ -18,6 +19,7 @@ constexpr std::array<const char*, 15> kActionsDisabledWhileBusy{
     "batch_calib_btn",    "batch_spectra_btn", "mosaic_button"};
 
 const char* const kCancelCaption = "Cancelar";
+constexpr int kProgressWidthPx = 160;
 
 }  // namespace
 
@@ -27,11 +29,24 @@ void PlotUI::build_busy_strip(QWidget* strip) {
     busy_label->setObjectName("busy_label");
     busy_cancel_btn = new QPushButton(QString::fromUtf8(kCancelCaption), strip);
     busy_cancel_btn->setObjectName("busy_cancel_btn");
+    busy_progress = new QProgressBar(strip);
+    busy_progress->setObjectName("busy_progress");
+    busy_progress->setMaximumWidth(kProgressWidthPx);
+    busy_progress->setTextVisible(false);
     line->addStretch(1);
     line->addWidget(busy_label);
+    line->addWidget(busy_progress);
     line->addWidget(busy_cancel_btn);
     busy_label->hide();
+    busy_progress->hide();
     busy_cancel_btn->hide();
+    // Work that counts its steps (a batch of samples) shows them; the text follows the count.
+    connect(jobs_, &BackgroundJob::progress, this, [this](int done, int total, const QString& text) {
+        busy_progress->setRange(0, total);
+        busy_progress->setValue(done);
+        busy_progress->setVisible(total > 0 && busy());
+        if (!text.isEmpty()) busy_label->setText(text);
+    });
     connect(busy_cancel_btn, &QPushButton::clicked, this, [this] { cancel_background(); });
     connect(jobs_, &BackgroundJob::status_changed, busy_label, &QLabel::setText);
 }
@@ -39,6 +54,7 @@ void PlotUI::build_busy_strip(QWidget* strip) {
 void PlotUI::on_busy_changed(bool now_busy) {
     busy_label->setVisible(now_busy);
     busy_cancel_btn->setVisible(now_busy);
+    if (!now_busy) busy_progress->hide();
     if (now_busy) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
     } else if (QApplication::overrideCursor()) {

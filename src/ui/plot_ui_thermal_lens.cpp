@@ -112,7 +112,7 @@ void draw_file_average_figure(figure::Figure& fig, const FileAverageOutcome& out
 }  // namespace
 
 void PlotUI::tl_add_file() {
-    const QString path = dialogs.open_file(QString::fromUtf8(kAddTitle), QString::fromUtf8(kDataFilters));
+    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kAddTitle), QString::fromUtf8(kDataFilters));
     if (path.isEmpty()) return;
     _tl_files.append(path);
     if (auto* label = sidebar() ? sidebar()->control<controls::Label>("tl_files_label") : nullptr) {

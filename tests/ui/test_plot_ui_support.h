@@ -28,6 +28,7 @@ struct DialogLog {
     std::vector<QString> save_starts, open_starts;  // where each dialog was asked to open
     QString save_answer;  // empty: the user cancels
     QString open_answer;
+    QStringList open_many_answer;  // empty: the user cancels
     std::vector<Shown> questions;
     bool leave_answer = true;  // "Sim" to leaving with unsaved work
 };
@@ -76,6 +77,10 @@ public:
             log->open_titles.push_back(t);
             log->open_starts.push_back(start);
             return log->open_answer;
+        };
+        ui->dialogs.open_files = [log](const QString& t, const QString&, const QString&) {
+            log->open_titles.push_back(t);
+            return log->open_many_answer;
         };
     }
 

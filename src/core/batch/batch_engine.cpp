@@ -1,4 +1,6 @@
 #include "core/batch/batch_engine.h"
+
+#include "base/parallel_for.h"
 #include "base/excerpt.h"
 
 #include "core/experimental/fitting/fitting.h"
@@ -6,6 +8,8 @@
 #include "base/error.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -137,21 +141,30 @@ SampleResult& BatchEngine::add_sample(const std::string& label, std::span<const 
 
 SampleResult& BatchEngine::add_from_file(const std::string& path, std::optional<std::string> label, std::size_t col_x,
                                          std::size_t col_y, std::optional<std::string> color) {
-    const std::vector<std::string> channels = exp.load_file(path);
+    // Read beside the shared engine's table, which keeps the file the user imported.
+    experimental::ExperimentalEngine reader;
+    reader.df = experimental::ExperimentalEngine::read_file(path);
+    const std::vector<std::string> channels = reader.df->channel_names();
     const std::string& cx = col_x < channels.size() ? channels[col_x] : channels.front();
     const std::string& cy = col_y < channels.size() ? channels[col_y] : channels.back();
-    const auto [x, y] = exp.get_data_xy(cx, cy);
+    const auto [x, y] = reader.get_data_xy(cx, cy);
     const std::string name = label && !label->empty() ? *label : std::filesystem::path(path).stem().string();
     return add_sample(name, x, y, std::move(color));
 }
 
 std::vector<SampleResult>& BatchEngine::fit_all(const std::string& fit_type, std::optional<double> beam_radius_m,
                                                 bool average_cycles, std::optional<long> n_cycles,
-                                                const std::optional<ShenGeometryEntries>& shen_geometry) {
+                                                const std::optional<ShenGeometryEntries>& shen_geometry,
+                                                const BatchProgress& progress) {
     const bool full_geometry = fit_type == kShenFull || shen_geometry.has_value();
     const Geometry geometry = shen_geometry ? read_geometry(*shen_geometry) : Geometry{};
 
-    for (SampleResult& s : samples) {
+    // Samples are independent: they fit side by side on the shared workers, each into its own
+    // record, so the results are in sample order whatever the threads did.
+    std::atomic<std::size_t> done{0};
+    std::mutex report;
+    numerics::parallel_for(samples.size(), [&](std::size_t index) {
+        SampleResult& s = samples[index];
         // A sample averaged by an earlier run starts again from the data it was added with.
         if (s.averaged) {
             s.x = s.x_raw;
@@ -176,14 +189,18 @@ std::vector<SampleResult>& BatchEngine::fit_all(const std::string& fit_type, std
                     s.averaged = true;
                 } catch (const std::exception& e) {
                     s.error = std::string(kAveragingFailed) + e.what();
-                    continue;
                 }
             }
-            fit_one(s, fit_type, beam_radius_m, full_geometry, geometry);
+            if (!s.error) fit_one(s, fit_type, beam_radius_m, full_geometry, geometry);
         } catch (const std::exception& e) {
             s.error = e.what();
         }
-    }
+        const std::size_t finished = ++done;
+        if (progress) {
+            const std::lock_guard lock(report);
+            progress(finished, samples.size());
+        }
+    });
     return samples;
 }
 

@@ -4,6 +4,7 @@
 #include "core/batch/sample_result.h"
 #include "core/experimental/experimental_engine.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -39,6 +40,9 @@ struct StackedSpectrum {
     double offset = 0.0;
 };
 
+// Called as samples finish fitting: how many are done of how many; from any thread, one at a time.
+using BatchProgress = std::function<void(std::size_t done, std::size_t total)>;
+
 // Optical geometry typed in the panel: optional keys "m", "M" and "V", each a number as text.
 using ShenGeometryEntries = std::map<std::string, std::string>;
 
@@ -55,17 +59,19 @@ public:
     // The pairs sorted by ascending x. The reference is valid until the next sample is added.
     SampleResult& add_sample(const std::string& label, std::span<const double> x, std::span<const double> y,
                              std::optional<std::string> color = std::nullopt);
-    // Loads through the engine (replacing its table); a missing channel position falls back to
-    // the first (x) or last (y) channel; the label defaults to the file name without extension.
+    // Reads the file beside the engine's table (which keeps the user's imported file); a missing
+    // channel position falls back to the first (x) or last (y) channel; the label defaults to the
+    // file name without extension.
     SampleResult& add_from_file(const std::string& path, std::optional<std::string> label = std::nullopt,
                                 std::size_t col_x = 0, std::size_t col_y = 1,
                                 std::optional<std::string> color = std::nullopt);
 
-    // Fits every sample; failures are stored per sample in `error`. Throws only for a geometry
-    // value that is not a number, before touching any sample.
+    // Fits every sample, several at once; failures are stored per sample in `error`. Throws only
+    // for a geometry value that is not a number, before touching any sample.
     std::vector<SampleResult>& fit_all(const std::string& fit_type, std::optional<double> beam_radius_m = std::nullopt,
                                        bool average_cycles = false, std::optional<long> n_cycles = std::nullopt,
-                                       const std::optional<ShenGeometryEntries>& shen_geometry = std::nullopt);
+                                       const std::optional<ShenGeometryEntries>& shen_geometry = std::nullopt,
+                                       const BatchProgress& progress = {});
 
     static DerivedMap _derive(const std::string& name, std::span<const double> popt);
 
