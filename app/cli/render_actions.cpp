@@ -1,6 +1,8 @@
 #include "render_actions.h"
 
 #include "ui/plot_ui.h"
+
+#include <QFileInfo>
 #include "ui/sidebar_ui.h"
 #include "ui/theoretical_reading.h"
 
@@ -81,6 +83,41 @@ void tl_intra(ui::PlotUI& workspace, const RenderStep&, Json&) {
     workspace.wait_idle();
 }
 
+// The listed files become the batch, as "Adicionar Amostra(s)" would add them (a file that cannot
+// be read is named in a warning and the others go on).
+void fill_batch(ui::PlotUI& workspace, const RenderStep& step) {
+    if (step.files.empty()) return;
+    workspace.batch_clear();
+    for (const std::string& file : step.files) {
+        try {
+            workspace.batch_engine.add_from_file(file);
+        } catch (const std::exception& e) {
+            workspace.dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("Falha em ") +
+                                                                   QFileInfo(QString::fromStdString(file)).fileName() +
+                                                                   QStringLiteral(":\n") + QString::fromUtf8(e.what()));
+        }
+    }
+    workspace._batch_update_label();
+}
+
+void batch_table(ui::PlotUI& workspace, const RenderStep& step, Json&) {
+    fill_batch(workspace, step);
+    workspace.batch_fit_table();
+    workspace.wait_idle();
+}
+
+void batch_calibration(ui::PlotUI& workspace, const RenderStep& step, Json&) {
+    fill_batch(workspace, step);
+    workspace.batch_calibration();
+    workspace.wait_idle();
+}
+
+void batch_spectra(ui::PlotUI& workspace, const RenderStep& step, Json&) {
+    fill_batch(workspace, step);
+    workspace.batch_spectra();
+    workspace.wait_idle();
+}
+
 const std::vector<RenderAction> ACTIONS{
     {"draw", false, false, false, false, &draw},
     {"integral", true, false, false, false, &integral},
@@ -88,6 +125,9 @@ const std::vector<RenderAction> ACTIONS{
     {"manual-baseline", true, false, true, false, &manual_baseline},
     {"tl-average", true, true, false, false, &tl_average},
     {"tl-intra", true, false, false, false, &tl_intra},
+    {"batch-table", true, true, false, true, &batch_table},
+    {"batch-calibration", true, true, false, true, &batch_calibration},
+    {"batch-spectra", true, true, false, true, &batch_spectra},
 };
 
 }  // namespace
