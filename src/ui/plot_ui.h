@@ -200,6 +200,7 @@ public:
     BackgroundJob& jobs() { return *jobs_; }
     QLabel* busy_label = nullptr;
     QPushButton* busy_cancel_btn = nullptr;
+    QProgressBar* busy_progress = nullptr;
     // The file dialogs: they open where the last file of their kind was chosen, a save suggesting
     // a name from the figure title or the project name. The chosen folder is remembered.
     QString ask_save_path(FileKind kind, const QString& title, const QString& suffix, const QString& filters);
