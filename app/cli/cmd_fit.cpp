@@ -53,7 +53,7 @@ Json labels_json(std::string_view model, std::size_t count) {
     return labels;
 }
 
-Json thermal_lens_json(const ve::ThermalLensFit& fit) {
+Json thermal_lens_json(const ve::ThermalLensFit& fit, const std::vector<double>& x, const std::vector<double>& y) {
     const auto& model = std::get<std::string>(*ve::find_derived(fit.extra, "model"));
     Json extra = Json::object();
     for (const auto& [key, value] : fit.extra) {
@@ -68,6 +68,7 @@ Json thermal_lens_json(const ve::ThermalLensFit& fit) {
     out["text"] = ve::format_tl_result(fit.params, fit.r2, model, fit.extra);
     out["equation"] = fit.equation;
     out["extra"] = extra;
+    velorim::cli::add_fit_report(out, ve::fit_uncertainty(fit, x, y));
     return out;
 }
 
@@ -77,9 +78,9 @@ Json catalogue_fit(const std::vector<double>& x, const std::vector<double>& y, c
         const double m = args.get_double_or("m", 1.0);
         const std::optional<double> big_m = args.has("M") ? std::optional<double>(args.get_double("M")) : std::nullopt;
         const std::optional<double> beam = args.has("beam") ? std::optional<double>(args.get_double("beam")) : std::nullopt;
-        return thermal_lens_json(ve::fit_shen_full(x, y, m, big_m, args.get_double_or("V", 1.0), beam));
+        return thermal_lens_json(ve::fit_shen_full(x, y, m, big_m, args.get_double_or("V", 1.0), beam), x, y);
     }
-    if (args.flag("tl-robust")) return thermal_lens_json(ve::fit_thermal_lens_robust(x, y, name));
+    if (args.flag("tl-robust")) return thermal_lens_json(ve::fit_thermal_lens_robust(x, y, name), x, y);
     const bool known = name == ve::kSmartFit || name == ve::kAutomaticFit || ve::model_by_name(name).has_value();
     if (!known) throw velorim::Error("Modelo de ajuste desconhecido: \"" + name + "\".");
     const auto fit = ve::apply_fit(x, y, name);

@@ -156,6 +156,23 @@ TEST(CliFit, CatalogueAndThermalLensModels) {
     EXPECT_EQ(json["extra"]["M"], 2.0);
     EXPECT_TRUE(json["extra"].contains("D"));
     EXPECT_NE(json["equation"].get<std::string>().find("\nm=2  M=2  V=1\n"), std::string::npos);
+    EXPECT_EQ(json["stats"]["p"], 3);
+    EXPECT_EQ(json["stderr"].size(), 3u);
+
+    // On this record (made with I_p = 1, θ = 0.1, tc = 0.002, C = 0.01) the simple form's errors are
+    // scipy's (gen_thermal_lens_errors.py); the offset form trades I_p for C along a ridge the
+    // record cannot resolve, and says so.
+    const std::string lens = "fit '" + data + "thermal_lens_5000.tsv' --x 'Canal 1' --y 'Canal 2' --tl-robust --model ";
+    run = run_cli(lens + "'Lente Térmica (Shen)'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    json = nlohmann::json::parse(run.out);
+    const double scipy_stderr[] = {0.0003653786555, 0.0001572947805, 7.894222543e-06};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(json["stderr"][i].get<double>(), scipy_stderr[i], 1e-6 * scipy_stderr[i]) << i;
+    EXPECT_EQ(json["stats"]["identifiable"], true);
+    EXPECT_EQ(json["stats"]["n"], 5000);
+    run = run_cli(lens + "'Lente Térmica + Offset'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(nlohmann::json::parse(run.out)["stats"]["identifiable"], false);
 
     // The robust fit of a record without x span fails with its two-line message.
     const std::string flat = testing::TempDir() + "velorim_flat_x.txt";

@@ -68,4 +68,14 @@ numerics::FitStatistics fit_uncertainty(const ModelFunction& func, std::span<con
     return fit_uncertainty(residuals, y.size(), popt, r2);
 }
 
+numerics::FitStatistics fit_uncertainty(const ThermalLensFit& fit, std::span<const double> x, std::span<const double> y) {
+    std::vector<double> x_used, y_used;
+    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+        if (x[i] < 0.0) continue;
+        x_used.push_back(x[i]);
+        y_used.push_back(y[i]);
+    }
+    return fit_uncertainty(fit.func, x_used, y_used, fit.params, fit.r2);
+}
+
 }  // namespace velorim::experimental

@@ -3,6 +3,7 @@
 // optimum, taken by central differences on each parameter's own scale, turned into standard
 // errors, intervals, covariance and the goodness figures.
 #include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/thermal_lens.h"
 #include "numerics/fit_statistics.h"
 
 #include <cstddef>
@@ -19,5 +20,8 @@ numerics::FitStatistics fit_uncertainty(const ResidualFunction& residuals, std::
 
 numerics::FitStatistics fit_uncertainty(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
                                         std::span<const double> popt, double r2);
+
+// A thermal-lens fit over the samples it used: those at t ≥ 0.
+numerics::FitStatistics fit_uncertainty(const ThermalLensFit& fit, std::span<const double> x, std::span<const double> y);
 
 }  // namespace velorim::experimental
