@@ -23,6 +23,8 @@ constexpr const char* kDataFilters = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;To
 constexpr const char* kReadingStatus = "Lendo arquivo…";
 constexpr const char* kDeconvolvingStatus = "Ajustando…";
 constexpr int kDefaultPeakCount = 2;
+// Between a channel's name and the title its file gives it, in the column lists.
+const QString kTitleJoiner = QStringLiteral(" · ");
 constexpr const char* kDefaultPeakShape = "Lorentziano";
 
 struct SelectedSignal {
@@ -66,15 +68,19 @@ void PlotUI::import_path(const QString& path, std::function<void()> after) {
             return [this, path, table, after] {
                 exp_engine.df = std::move(*table);
                 _exp_file = path;
-                QStringList names;
-                for (const auto& name : exp_engine.df->channel_names()) names << QString::fromStdString(name);
+                QStringList names, captions;
+                for (const auto& channel : exp_engine.df->channels) {
+                    names << QString::fromStdString(channel.name);
+                    captions << (channel.header.empty() ? names.back()
+                                                        : names.back() + kTitleJoiner + QString::fromStdString(channel.header));
+                }
                 SidebarUI* s = sidebar();
                 if (!s) return;
                 auto* sx = s->control<controls::ComboBox>("col_x_selector");
                 auto* sy = s->control<controls::ComboBox>("col_y_selector");
                 if (sx && sy && !names.isEmpty()) {
-                    sx->set_choices(names);
-                    sy->set_choices(names);
+                    sx->set_choices(names, captions);
+                    sy->set_choices(names, captions);
                     sx->set(names.front());
                     sy->set(names.value(1, names.front()));
                 }

@@ -25,4 +25,9 @@ DataTable make_table(std::vector<std::vector<double>> columns) {
     return table;
 }
 
+void set_headers(DataTable& table, const std::vector<std::string>& headers) {
+    if (headers.size() != table.channels.size()) return;
+    for (std::size_t i = 0; i < headers.size(); ++i) table.channels[i].header = headers[i];
+}
+
 }  // namespace velorim::experimental

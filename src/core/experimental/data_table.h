@@ -10,6 +10,8 @@ namespace velorim::experimental {
 struct Channel {
     std::string name;
     std::vector<double> values;
+    // The column's own title in the file (e.g. "Raman Shift"); empty when the file has none.
+    std::string header = {};
 };
 
 struct DataTable {
@@ -26,5 +28,8 @@ std::string channel_name(std::size_t column_index);
 
 // Builds a table from its columns, naming them in order.
 DataTable make_table(std::vector<std::vector<double>> columns);
+
+// Gives the channels their titles, in column order; ignored unless there is one per channel.
+void set_headers(DataTable& table, const std::vector<std::string>& headers);
 
 }  // namespace velorim::experimental

@@ -14,11 +14,14 @@ class ComboBox : public QComboBox, public ValueControl {
 public:
     ComboBox(QWidget* parent, const QStringList& choices, const QString& initial);
 
-    QString get() const { return currentText(); }
+    // The value shown: for a choice listed with a caption, the choice itself, not its caption.
+    QString get() const;
+    // Shows `text`; a listed choice shows its caption.
     void set(const QString& text);
     QStringList choices() const;
-    // Replaces the list; the shown text stays as it was.
-    void set_choices(const QStringList& choices);
+    // Replaces the list; the shown value stays as it was. A caption, when given for a choice,
+    // is what the list shows for it (e.g. "Canal 4 · Raman Shift" for "Canal 4").
+    void set_choices(const QStringList& choices, const QStringList& captions = {});
 
     QVariant value() const override { return get(); }
     bool set_value(const QVariant& v) override;
@@ -31,6 +34,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    int index_of_value(const QString& value) const;
+    QString value_at(int index) const;
+
     bool finishing_typing_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "core/experimental/readers/data_import.h"
 
+#include "core/experimental/readers/column_headers.h"
 #include "core/experimental/readers/text_reader.h"
 #include "core/experimental/readers/xls_reader.h"
 #include "core/experimental/readers/xlsx_reader.h"
@@ -41,7 +42,9 @@ DataTable import_data_file(const std::string& path) {
     require_regular_file(path);
     if (ends_with_ignoring_case(path, ".xlsx")) return read_xlsx_table(path);
     if (ends_with_ignoring_case(path, ".xls")) return read_xls_table(path);
-    return read_text_table(path);
+    DataTable table = read_text_table(path);
+    set_headers(table, text_file_headers(path, table.channels.size()));
+    return table;
 }
 
 }  // namespace velorim::experimental

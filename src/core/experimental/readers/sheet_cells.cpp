@@ -13,6 +13,9 @@ namespace velorim::experimental {
 namespace {
 
 constexpr std::string_view kCellSpaces = " \t\r\n\v\f";
+// Titles sit in the first rows; words further down are never titles of the table.
+constexpr std::uint32_t kTitleRows = 1000;
+constexpr std::size_t kTitleBytes = 200;
 const char* const kNoNumbersMessage = "Nenhum dado numérico encontrado.";
 
 }  // namespace
@@ -48,6 +51,30 @@ void SheetCells::add(std::uint32_t row, std::uint32_t column, std::optional<doub
     cells_.push_back({row, column, number ? *number : std::numeric_limits<double>::quiet_NaN()});
 }
 
+void SheetCells::add_text(std::uint32_t row, std::uint32_t column, std::string_view text) {
+    const auto first = text.find_first_not_of(kCellSpaces);
+    if (row >= kTitleRows || first == std::string_view::npos) return;
+    const auto last = text.find_last_not_of(kCellSpaces);
+    texts_.push_back({row, column, std::string(text.substr(first, std::min(last - first + 1, kTitleBytes)))});
+}
+
+std::vector<std::string> SheetCells::titles(std::uint32_t first_kept_row, std::uint32_t first_column,
+                                            std::size_t width) const {
+    std::optional<std::uint32_t> title_row;
+    for (const auto& t : texts_) {
+        if (t.row < first_kept_row && (!title_row || t.row > *title_row)) title_row = t.row;
+    }
+    if (!title_row) return {};
+    std::vector<std::string> titles(width);
+    for (const auto& t : texts_) {
+        if (t.row == *title_row && t.column >= first_column && t.column - first_column < width) {
+            titles[t.column - first_column] = t.text;
+        }
+    }
+    if (std::any_of(titles.begin(), titles.end(), [](const std::string& t) { return t.empty(); })) return {};
+    return titles;
+}
+
 DataTable SheetCells::build_table() {
     if (cells_.empty()) throw Error(kNoNumbersMessage);
     std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) {
@@ -64,6 +91,7 @@ DataTable SheetCells::build_table() {
     }
     const std::size_t width = std::size_t{last_column} - first_column + 1;
     std::vector<std::vector<double>> columns(width);
+    std::optional<std::uint32_t> first_kept_row;
     // A row survives only when it holds a number in every column of the range, so a row is
     // kept exactly when it has `width` numeric cells; no dense grid is ever built.
     for (std::size_t i = 0; i < cells_.size();) {
@@ -74,13 +102,17 @@ DataTable SheetCells::build_table() {
             ++j;
         }
         if (complete && j - i == width) {
+            if (!first_kept_row) first_kept_row = cells_[i].row;
             for (std::size_t k = i; k < j; ++k) columns[cells_[k].column - first_column].push_back(cells_[k].number);
         }
         i = j;
     }
     cells_.clear();
     if (columns.front().empty()) throw Error(kNoNumbersMessage);
-    return make_table(std::move(columns));
+    DataTable table = make_table(std::move(columns));
+    set_headers(table, titles(*first_kept_row, first_column, width));
+    texts_.clear();
+    return table;
 }
 
 }  // namespace velorim::experimental

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ public:
     // A cell holding a value; `number` is empty when the value is not numeric (text, date,
     // boolean, error), which still widens the used range.
     void add(std::uint32_t row, std::uint32_t column, std::optional<double> number);
+    // The text of a cell that holds words, kept (for the first rows only) so that the row of
+    // titles above the numbers can name the channels.
+    void add_text(std::uint32_t row, std::uint32_t column, std::string_view text);
     // Throws "Nenhum dado numérico encontrado." when no row survives.
     DataTable build_table();
 
@@ -29,7 +33,17 @@ private:
         std::uint32_t column;
         double number;  // NaN when missing
     };
+    struct TextCell {
+        std::uint32_t row;
+        std::uint32_t column;
+        std::string text;
+    };
+    // Titles of the row nearest above the first kept row, in column order; empty when that row
+    // does not title every column.
+    std::vector<std::string> titles(std::uint32_t first_kept_row, std::uint32_t first_column, std::size_t width) const;
+
     std::vector<Cell> cells_;
+    std::vector<TextCell> texts_;
 };
 
 }  // namespace velorim::experimental

@@ -73,7 +73,11 @@ DataTable read_in_this_process(const std::string& path) {
                 break;
             case FREEXL_CELL_TEXT:
             case FREEXL_CELL_SST_TEXT:
-                if (value.value.text_value && *value.value.text_value) cells.add(r, c, parse_cell_number(value.value.text_value));
+                if (value.value.text_value && *value.value.text_value) {
+                    const auto number = parse_cell_number(value.value.text_value);
+                    cells.add(r, c, number);
+                    if (!number) cells.add_text(r, c, value.value.text_value);
+                }
                 break;
             case FREEXL_CELL_DATE:
             case FREEXL_CELL_DATETIME:

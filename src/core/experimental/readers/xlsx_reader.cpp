@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -32,6 +33,9 @@ constexpr std::uint32_t kMaxRows = 1u << 20;
 constexpr const char* kDefaultWorkbook = "xl/workbook.xml";
 constexpr const char* kOfficeDocumentType = "/officeDocument";
 constexpr const char* kSharedStringsType = "/sharedStrings";
+// Column titles are short and among the first strings a sheet shares.
+constexpr std::size_t kSharedWordsKept = 4096;
+constexpr std::size_t kSharedWordBytes = 200;
 constexpr const char* kStylesType = "/styles";
 
 using ZipPtr = std::unique_ptr<zip_t, void (*)(zip_t*)>;
@@ -156,11 +160,19 @@ std::string find_workbook(const XlsxArchive& zip) {
     throw Error("O arquivo não é uma planilha .xlsx válida (pasta de trabalho ausente).");
 }
 
-// Shared strings are kept only as what they parse to; the part is streamed like a worksheet.
-std::vector<std::optional<double>> read_shared_numbers(const XlsxArchive& zip, const std::string& part) {
+struct SharedStrings {
+    std::vector<std::optional<double>> numbers;
+    // The words among the first strings, which may title the columns.
+    std::unordered_map<std::uint32_t, std::string> words;
+};
+
+// Shared strings are kept as what they parse to, and the first few words as they are; the part
+// is streamed like a worksheet.
+SharedStrings read_shared_strings(const XlsxArchive& zip, const std::string& part) {
     const auto bytes = zip.read(part, kMaxPartBytes);
     if (!bytes) return {};
-    std::vector<std::optional<double>> numbers;
+    SharedStrings shared;
+    auto& numbers = shared.numbers;
     XmlScanner scan(*bytes, part);
     bool in_item = false;
     bool in_phonetic = false;
@@ -186,9 +198,12 @@ std::vector<std::optional<double>> read_shared_numbers(const XlsxArchive& zip, c
         } else if (name == "si") {
             in_item = false;
             numbers.push_back(parse_cell_number(text));
+            if (!numbers.back() && numbers.size() <= kSharedWordsKept && text.size() <= kSharedWordBytes) {
+                shared.words.emplace(static_cast<std::uint32_t>(numbers.size() - 1), text);
+            }
         }
     }
-    return numbers;
+    return shared;
 }
 
 // "BC12" -> column 54 (0-based 54), row 11; false when the text is not a cell reference.
@@ -218,6 +233,7 @@ std::optional<std::uint32_t> parse_index(const char* text) {
 
 struct SheetContext {
     const std::vector<std::optional<double>>& shared;
+    const std::unordered_map<std::uint32_t, std::string>& shared_words;
     const std::vector<bool>& date_styles;
 };
 
@@ -248,6 +264,21 @@ std::optional<std::optional<double>> cell_value(const CellContent& c, const Shee
     const auto style = parse_index(c.style.c_str());
     if (style && *style < ctx.date_styles.size() && ctx.date_styles[*style]) return std::optional<double>{};
     return parse_cell_number(c.value);
+}
+
+// The words of a text cell, for the titles of the columns.
+void add_words(const CellContent& c, const SheetContext& ctx, std::uint32_t row, std::uint32_t column, SheetCells& cells) {
+    if (c.type == "inlineStr") {
+        cells.add_text(row, column, c.inline_text);
+    } else if (c.type == "str") {
+        cells.add_text(row, column, c.value);
+    } else if (c.type == "s") {
+        if (const auto index = parse_index(c.value.c_str())) {
+            if (const auto it = ctx.shared_words.find(*index); it != ctx.shared_words.end()) {
+                cells.add_text(row, column, it->second);
+            }
+        }
+    }
 }
 
 // Streams the worksheet: memory follows the cells that hold something, not the rows.
@@ -312,7 +343,10 @@ void read_sheet_cells(std::string_view xml, const std::string& part, const Sheet
             } else if (in_cell && name == "c") {
                 in_cell = false;
                 if (cell_ok) {
-                    if (const auto value = cell_value(cell, ctx)) cells.add(cell_row, cell_column, *value);
+                    if (const auto value = cell_value(cell, ctx)) {
+                        cells.add(cell_row, cell_column, *value);
+                        if (!*value) add_words(cell, ctx, cell_row, cell_column, cells);
+                    }
                 }
             } else if (in_row && !in_cell && name == "row") {
                 in_row = false;
@@ -350,13 +384,13 @@ DataTable read_xlsx_table(const std::string& path) {
         if (type_ends_with(r.type, kSharedStringsType)) shared_part = r.target;
         if (type_ends_with(r.type, kStylesType)) styles_part = r.target;
     }
-    const auto shared = read_shared_numbers(zip, shared_part);
+    const auto shared = read_shared_strings(zip, shared_part);
     std::vector<bool> date_styles;
     if (const auto styles = zip.read(styles_part, kMaxTreePartBytes)) date_styles = read_date_styles(*styles);
 
     const auto sheet_bytes = zip.read(sheet_part, kMaxPartBytes);
     SheetCells cells;
-    read_sheet_cells(*sheet_bytes, sheet_part, SheetContext{shared, date_styles}, cells);
+    read_sheet_cells(*sheet_bytes, sheet_part, SheetContext{shared.numbers, shared.words, date_styles}, cells);
     return cells.build_table();
 }
 
