@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 namespace velorim::experimental {
 
@@ -92,7 +94,8 @@ DataTable read_in_this_process(const std::string& path) {
     return cells.build_table();
 }
 
-// The table as bytes: column count, row count, then the columns one after another.
+// The table as bytes: column count, row count, the columns one after another, then each
+// column's title as its length and its bytes.
 std::string serialize(const DataTable& table) {
     const std::uint64_t columns = table.channels.size();
     const std::uint64_t rows = table.row_count();
@@ -105,7 +108,27 @@ std::string serialize(const DataTable& table) {
         std::memcpy(p, c.values.data(), c.values.size() * sizeof(double));
         p += c.values.size() * sizeof(double);
     }
+    for (const Channel& c : table.channels) {
+        const std::uint64_t length = c.header.size();
+        bytes.append(reinterpret_cast<const char*>(&length), sizeof length);
+        bytes += c.header;
+    }
     return bytes;
+}
+
+// The titles after the columns; none when they do not read back whole.
+std::vector<std::string> deserialize_titles(std::string_view bytes, std::uint64_t columns) {
+    std::vector<std::string> titles;
+    for (std::uint64_t i = 0; i < columns; ++i) {
+        std::uint64_t length = 0;
+        if (bytes.size() < sizeof length) return {};
+        std::memcpy(&length, bytes.data(), sizeof length);
+        bytes.remove_prefix(sizeof length);
+        if (bytes.size() < length) return {};
+        titles.emplace_back(bytes.substr(0, length));
+        bytes.remove_prefix(length);
+    }
+    return bytes.empty() ? titles : std::vector<std::string>{};
 }
 
 DataTable deserialize(const std::string& bytes) {
@@ -115,7 +138,7 @@ DataTable deserialize(const std::string& bytes) {
     std::memcpy(&columns, bytes.data(), sizeof columns);
     std::memcpy(&rows, bytes.data() + sizeof columns, sizeof rows);
     const std::size_t payload = bytes.size() - 2 * sizeof(std::uint64_t);
-    if (columns == 0 || rows == 0 || payload / sizeof(double) / columns != rows || payload != columns * rows * sizeof(double)) {
+    if (columns == 0 || rows == 0 || payload / sizeof(double) / columns < rows || payload < columns * rows * sizeof(double)) {
         throw Error(kInvalidMessage);
     }
     std::vector<std::vector<double>> values(columns, std::vector<double>(rows));
@@ -124,7 +147,9 @@ DataTable deserialize(const std::string& bytes) {
         std::memcpy(column.data(), p, rows * sizeof(double));
         p += rows * sizeof(double);
     }
-    return make_table(std::move(values));
+    DataTable table = make_table(std::move(values));
+    set_headers(table, deserialize_titles(std::string_view(p, static_cast<std::size_t>(bytes.data() + bytes.size() - p)), columns));
+    return table;
 }
 
 }  // namespace
