@@ -136,3 +136,5 @@ BENCHMARK(BM_GaussianFit5000ToPaintedCanvas)->Unit(benchmark::kMillisecond)->Rep
 BENCHMARK(BM_SmartFitThermalLens5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
+
+BENCHMARK_MAIN();
