@@ -30,7 +30,7 @@ TEST_F(AnalysisActions, ImportAsksWithBothFiltersAndFillsTheSelectorsAndTheLabel
     ExperimentalEnv env;
     QString title, filters;
     const QString path = env.write_xy("duas_colunas.txt", {0, 1, 2}, {5, 6, 7});
-    env.ui->dialogs.open_file = [&](const QString& t, const QString& f) {
+    env.ui->dialogs.open_file = [&](const QString& t, const QString& f, const QString&) {
         title = t;
         filters = f;
         return path;
@@ -46,7 +46,7 @@ TEST_F(AnalysisActions, ImportAsksWithBothFiltersAndFillsTheSelectorsAndTheLabel
     EXPECT_EQ(env.control<controls::Label>("file_label").get(), "duas_colunas.txt");
     EXPECT_TRUE(env.axes().empty()) << "importing draws nothing";
 
-    env.ui->dialogs.open_file = [](const QString&, const QString&) { return QString(); };
+    env.ui->dialogs.open_file = [](const QString&, const QString&, const QString&) { return QString(); };
     env.ui->import_file();
     env.ui->wait_idle();
     EXPECT_EQ(env.ui->_exp_file, path) << "a cancelled dialog changes nothing";
