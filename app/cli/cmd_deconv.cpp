@@ -1,12 +1,30 @@
 // velorim-cli deconv: Raman peak deconvolution of two channels of a file.
 #include "chain_options.h"
 #include "core/experimental/experimental_engine.h"
+#include "core/experimental/raman/peak_report.h"
 #include "core/experimental/raman/raman.h"
 
 namespace {
 
 using velorim::cli::Json;
 using velorim::cli::UsageError;
+
+Json peaks_json(const std::vector<velorim::experimental::PeakReport>& report) {
+    using velorim::cli::json_number;
+    Json peaks = Json::array();
+    for (const auto& p : report) {
+        Json errors = {{"centre", json_number(p.centre.standard_error)},
+                       {"fwhm", json_number(p.fwhm.standard_error)},
+                       {"height", json_number(p.height.standard_error)},
+                       {"area", json_number(p.area.standard_error)}};
+        peaks.push_back({{"centre", json_number(p.centre.value)},
+                         {"fwhm", json_number(p.fwhm.value)},
+                         {"height", json_number(p.height.value)},
+                         {"area", json_number(p.area.value)},
+                         {"stderr", std::move(errors)}});
+    }
+    return peaks;
+}
 
 int run_deconv(const velorim::cli::CliArgs& args) {
     if (args.positional.size() != 1) throw UsageError("informe exatamente um arquivo");
@@ -29,6 +47,7 @@ int run_deconv(const velorim::cli::CliArgs& args) {
     Json components = Json::array();
     for (const auto& c : result.components) components.push_back(velorim::cli::json_array(c));
     out["components"] = std::move(components);
+    out["peaks"] = peaks_json(velorim::experimental::deconvolution_peak_report(signal.x, signal.y, result, shape));
     velorim::cli::print_json(out);
     return 0;
 }

@@ -56,6 +56,66 @@ TEST(CliDeconv, PeaksTotalComponentsAndFailure) {
     std::remove(one_row.c_str());
 }
 
+// Per peak centre, FWHM, height and area with their errors, as scipy's curve_fit gives them for
+// the same two noisy Lorentzians (gen_deconv_errors.py).
+TEST(CliDeconv, PeakFiguresAndErrorsAgreeWithScipy) {
+    const std::string spectrum = std::string(VELORIM_FIXTURES_DIR) + "/experimental/two_lorentzians_noisy.txt";
+    const CliRun run = run_cli("deconv " + quoted(spectrum) + " --x 'Canal 1' --y 'Canal 2' --peaks 2 --shape Lorentziano");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto peaks = nlohmann::json::parse(run.out)["peaks"];
+    ASSERT_EQ(peaks.size(), 2u);
+    struct Expected {
+        std::size_t peak;
+        const char* figure;
+        double value, standard_error;
+    };
+    const Expected table[] = {
+        {0, "centre", 35.01222887, 0.01117534352}, {0, "fwhm", 8.022390306, 0.03285065536},
+        {0, "height", 49.93267172, 0.1389369143},  {0, "area", 629.2286212, 1.865728125},
+        {1, "centre", 64.9898737, 0.02269339572},  {1, "fwhm", 11.94004731, 0.06712479353},
+        {1, "height", 30.05827309, 0.1141918117},  {1, "area", 563.7544079, 2.275597774},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(std::to_string(e.peak) + " " + e.figure);
+        const auto& peak = peaks[e.peak];
+        EXPECT_NEAR(peak[e.figure].get<double>(), e.value, 1e-7 * std::abs(e.value));
+        EXPECT_NEAR(peak["stderr"][e.figure].get<double>(), e.standard_error, 1e-5 * e.standard_error);
+    }
+}
+
+// Closed forms on exact peaks: a Gaussian's FWHM is 2σ·√(2 ln 2) and its area Aσ·√(2π); a
+// pseudo-Voigt whose Lorentzian half width γ equals its Gaussian one has FWHM 2γ whatever η.
+// Each case writes its own file.
+TEST(CliDeconv, PeakWidthsAndAreasOfEachShape) {
+    const double sigma = 3.0, gamma = sigma * std::sqrt(2.0 * std::log(2.0)), root_two_pi = std::sqrt(2.0 * M_PI);
+    const auto gauss = [&](double x) { return 10.0 * std::exp(-(x - 50) * (x - 50) / (2 * sigma * sigma)); };
+    struct Case {
+        const char* shape;
+        std::function<double(double)> f;
+        double fwhm, area;
+    };
+    const Case cases[] = {
+        {"Gaussiano", gauss, 2 * gamma, 10 * sigma * root_two_pi},
+        {"Pseudo-Voigt", [&](double x) { return 0.5 * lorentz(x, 10, 50, gamma) + 0.5 * gauss(x); }, 2 * gamma,
+         10 * (0.5 * M_PI * gamma + 0.5 * root_two_pi * sigma)},
+        // γ = 4, η = 0.7: the half maximum found by scipy's brentq.
+        {"Pseudo-Voigt", [&](double x) { return 0.7 * lorentz(x, 10, 50, 4) + 0.3 * gauss(x); }, 7.632835659749224,
+         110.52424877219322},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto file = write_xy(std::string("peak_") + c.shape + std::to_string(c.fwhm), 500, 0, 100, c.f);
+        const CliRun run = run_cli("deconv " + quoted(file) + " --x 'Canal 1' --y 'Canal 2' --peaks 1 --shape " + c.shape);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto peak = nlohmann::json::parse(run.out)["peaks"][0];
+        EXPECT_NEAR(peak["centre"].get<double>(), 50.0, 1e-6);
+        EXPECT_NEAR(peak["height"].get<double>(), 10.0, 1e-6);
+        EXPECT_NEAR(peak["fwhm"].get<double>(), c.fwhm, 1e-6 * c.fwhm);
+        EXPECT_NEAR(peak["area"].get<double>(), c.area, 1e-6 * c.area);
+        std::remove(file.c_str());
+    }
+}
+
 TEST(CliTlAverage, SkipsUnusableFilesAndFailsWhenNoneIsLeft) {
     const auto a = write_xy("tl_a.txt", 5, 0, 4, [](double x) { return 1.0 + x; });
     const auto b = write_xy("tl_b.txt", 3, -1, 5, [](double x) { return 3.0 + x; });
