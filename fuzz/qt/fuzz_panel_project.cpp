@@ -36,8 +36,11 @@ Environment open_environment(bool experimental) {
     env.workspace->dialogs.error = quiet;
     env.workspace->dialogs.warning = quiet;
     env.workspace->dialogs.info = quiet;
-    env.workspace->dialogs.save_file = [](const QString&, const QString&, const QString&) { return QString(); };
-    env.workspace->dialogs.open_file = [](const QString&, const QString&) { return QString(); };
+    env.workspace->dialogs.save_file = [](const QString&, const QString&, const QString&, const QString&) {
+        return QString();
+    };
+    env.workspace->dialogs.open_file = [](const QString&, const QString&, const QString&) { return QString(); };
+    env.workspace->dialogs.open_files = [](const QString&, const QString&, const QString&) { return QStringList(); };
     return env;
 }
 
