@@ -43,15 +43,7 @@ std::vector<std::string> split_names(const std::string& text) {
     return names;
 }
 
-Json labels_json(std::string_view model, std::size_t count) {
-    Json labels = Json::array();
-    const auto it = ve::PARAM_LABELS.find(model);
-    for (std::size_t i = 0; i < count; ++i) {
-        labels.push_back(it != ve::PARAM_LABELS.end() && i < it->second.size() ? it->second[i]
-                                                                                      : std::string(1, 'p').append(std::to_string(i)));
-    }
-    return labels;
-}
+Json labels_json(std::string_view model, std::size_t count) { return ve::parameter_labels(model, count); }
 
 Json thermal_lens_json(const ve::ThermalLensFit& fit, const std::vector<double>& x, const std::vector<double>& y) {
     const auto& model = std::get<std::string>(*ve::find_derived(fit.extra, "model"));

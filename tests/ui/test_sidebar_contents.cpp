@@ -2,6 +2,7 @@
 // captions, placeholders, choices and slider ranges.
 #include "test_sidebar_support.h"
 
+#include "core/experimental/fitting/models.h"
 #include "ui/panel_tables.h"
 #include "ui/sidebar_ui.h"
 
@@ -378,9 +379,12 @@ TEST_F(NewPanel, FitListHasItsGroupsUnderSeparatorsOfTwentyFiveCharacters) {
     const QString prefix = QString::fromUtf8(FIT_SEPARATOR_PREFIX.data(), FIT_SEPARATOR_PREFIX.size());
     QStringList groups;
     int models = 0;
+    QStringList catalogue;
+    for (const auto& entry : experimental::catalogue()) catalogue << QString::fromStdString(entry.name);
     for (const QString& row : rows.mid(3)) {
         if (!row.startsWith(prefix)) {
             ++models;
+            EXPECT_EQ(catalogue.removeAll(row), 1) << "not a catalogue model, or listed twice: " << row.toStdString();
             continue;
         }
         EXPECT_EQ(row.toUcs4().size(), 25) << row.toStdString();
@@ -390,7 +394,7 @@ TEST_F(NewPanel, FitListHasItsGroupsUnderSeparatorsOfTwentyFiveCharacters) {
     EXPECT_EQ(groups, QStringList({"Polinomiais", "Exponenciais", "Gaussianas", "Lorentzianas", "Oscilações",
                                    "Lente Térmica", "Especiais"}));
     EXPECT_EQ(models, 26);
-    EXPECT_TRUE(rows.contains("Lente Térmica (Shen Completo)"));
+    EXPECT_TRUE(catalogue.isEmpty()) << "catalogue models missing from the list: " << catalogue.join(", ").toStdString();
 }
 
 TEST_F(NewPanel, TabViewIsAsTallAsThePageShownAndTheGenerateButtonFollows) {

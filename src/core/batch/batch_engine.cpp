@@ -19,13 +19,9 @@ namespace velorim::batch {
 
 namespace {
 
-constexpr const char* kShenFull = "Lente Térmica (Shen Completo)";
-constexpr const char* kShenSimple = "Lente Térmica (Shen)";
-constexpr const char* kShenOffset = "Lente Térmica + Offset";
 constexpr const char* kAveragingFailed = "média das quedas falhou: ";
 constexpr const char* kNoConvergence = "ajuste não convergiu";
 constexpr double kGaussianFwhmFactor = 2.3548;
-const std::vector<std::string> kShenFullLabels = {"I₀", "θ", "tc"};
 
 struct Geometry {
     double m = 1.0;
@@ -70,13 +66,6 @@ void clear_fit(SampleResult& s) {
     s.error.reset();
 }
 
-std::vector<std::string> labels_for(const std::string& name, std::size_t count) {
-    if (const auto it = experimental::PARAM_LABELS.find(name); it != experimental::PARAM_LABELS.end()) return it->second;
-    std::vector<std::string> labels;
-    for (std::size_t i = 0; i < count; ++i) labels.push_back("p" + std::to_string(i));
-    return labels;
-}
-
 void store_thermal_lens(SampleResult& s, const std::string& model, const experimental::ThermalLensFit& fit,
                         std::vector<std::string> labels) {
     s.model = model;
@@ -91,12 +80,14 @@ void fit_one(SampleResult& s, const std::string& fit_type, std::optional<double>
              const Geometry& geometry) {
     if (full_geometry) {
         const auto fit = experimental::fit_shen_full(s.x, s.y, geometry.m, geometry.M, geometry.V, beam_radius_m);
-        store_thermal_lens(s, kShenFull, fit, kShenFullLabels);
+        const std::string model(experimental::kShenFullName);
+        store_thermal_lens(s, model, fit, experimental::parameter_labels(model, fit.params.size()));
         return;
     }
-    if (fit_type == kShenSimple || fit_type == kShenOffset) {
+    if (fit_type == experimental::model_name(experimental::ModelId::thermal_lens) ||
+        fit_type == experimental::model_name(experimental::ModelId::thermal_lens_offset)) {
         const auto fit = experimental::fit_thermal_lens_robust(s.x, s.y, fit_type);
-        store_thermal_lens(s, fit_type, fit, labels_for(fit_type, fit.params.size()));
+        store_thermal_lens(s, fit_type, fit, experimental::parameter_labels(fit_type, fit.params.size()));
         if (beam_radius_m && *beam_radius_m != 0.0 && fit.params.size() > 2 && fit.params[2] > 0.0)
             s.derived.emplace_back("D", *beam_radius_m * *beam_radius_m / (4.0 * fit.params[2]));
         return;
@@ -110,7 +101,7 @@ void fit_one(SampleResult& s, const std::string& fit_type, std::optional<double>
     s.func = fit->func;
     s.popt = fit->popt;
     s.r2 = fit->r2;
-    s.plabels = labels_for(fit->name, fit->popt.size());
+    s.plabels = experimental::parameter_labels(fit->name, fit->popt.size());
     s.derived = BatchEngine::_derive(fit->name, fit->popt);
 }
 
@@ -156,7 +147,7 @@ std::vector<SampleResult>& BatchEngine::fit_all(const std::string& fit_type, std
                                                 bool average_cycles, std::optional<long> n_cycles,
                                                 const std::optional<ShenGeometryEntries>& shen_geometry,
                                                 const BatchProgress& progress) {
-    const bool full_geometry = fit_type == kShenFull || shen_geometry.has_value();
+    const bool full_geometry = fit_type == experimental::kShenFullName || shen_geometry.has_value();
     const Geometry geometry = shen_geometry ? read_geometry(*shen_geometry) : Geometry{};
 
     // Samples are independent: they fit side by side on the shared workers, each into its own
@@ -206,20 +197,31 @@ std::vector<SampleResult>& BatchEngine::fit_all(const std::string& fit_type, std
 
 DerivedMap BatchEngine::_derive(const std::string& name, std::span<const double> popt) {
     DerivedMap d;
+    const std::optional<experimental::ModelFunction> model = experimental::model_by_name(name);
+    if (!model) return d;
     // Each key needs its parameter; a missing one ends the list there.
-    if (name == "Gaussiano") {
-        if (popt.size() < 3) return d;
-        d.emplace_back("FWHM", kGaussianFwhmFactor * std::abs(popt[2]));
-        d.emplace_back("x0", popt[1]);
-    } else if (name == "Lorentziano") {
-        if (popt.size() < 3) return d;
-        d.emplace_back("FWHM", 2.0 * std::abs(popt[2]));
-        d.emplace_back("x0", popt[1]);
-    } else if (name == "Pseudo-Voigt") {
-        if (popt.size() < 2) return d;
-        d.emplace_back("x0", popt[1]);
-    } else if (name.find("Exp") != std::string::npos && popt.size() >= 2) {
-        d.emplace_back("tau", popt[1]);
+    switch (model->id()) {
+        case experimental::ModelId::gaussian:
+            if (popt.size() < 3) return d;
+            d.emplace_back("FWHM", kGaussianFwhmFactor * std::abs(popt[2]));
+            d.emplace_back("x0", popt[1]);
+            break;
+        case experimental::ModelId::lorentzian:
+            if (popt.size() < 3) return d;
+            d.emplace_back("FWHM", 2.0 * std::abs(popt[2]));
+            d.emplace_back("x0", popt[1]);
+            break;
+        case experimental::ModelId::pseudo_voigt:
+            if (popt.size() < 2) return d;
+            d.emplace_back("x0", popt[1]);
+            break;
+        case experimental::ModelId::exp_decay:
+        case experimental::ModelId::exp_growth:
+        case experimental::ModelId::double_exp:
+        case experimental::ModelId::stretched_exp:
+            if (popt.size() >= 2) d.emplace_back("tau", popt[1]);
+            break;
+        default: break;
     }
     return d;
 }

@@ -82,9 +82,6 @@ public:
     SignalSignature _signature(std::span<const double> x, std::span<const double> y) const {
         return experimental::_signature(x, y);
     }
-    std::vector<double> _p0_for(std::string_view name, std::span<const double> x, std::span<const double> y) const {
-        return experimental::_p0_for(name, x, y);
-    }
 
     // Raman deconvolution and thermal-lens averaging: raman.h and tl_average.h. Averaging over
     // files reads them beside df, which keeps the imported table.

@@ -20,10 +20,18 @@ std::vector<double> linspace(double a, double b, int n) {
     return v;
 }
 
-std::vector<std::string> registry_names() {
+std::vector<std::string> names_of(const std::vector<ve::ModelId>& models) {
     std::vector<std::string> names;
-    for (const auto& entry : ve::_all_models()) names.push_back(entry.first);
+    for (const ve::ModelId id : models) names.emplace_back(ve::model_name(id));
     return names;
+}
+
+std::vector<std::string> registry_names() { return names_of(ve::_all_models()); }
+
+std::vector<ve::ModelId> ids_of(const std::vector<std::string>& names) {
+    std::vector<ve::ModelId> ids;
+    for (const auto& name : names) ids.push_back(ve::model_by_name(name)->id());
+    return ids;
 }
 
 // A fake trial fit that answers from a table of R² values and records what it was asked (from
@@ -33,7 +41,8 @@ struct ScriptedFits {
     std::vector<std::string> asked{};
     std::mutex mutex{};
     ve::TrialFit fn() {
-        return [this](const std::string& name) -> std::optional<ve::ParamsAndR2> {
+        return [this](ve::ModelId id) -> std::optional<ve::ParamsAndR2> {
+            const std::string name(ve::model_name(id));
             {
                 const std::lock_guard lock(mutex);
                 asked.push_back(name);
@@ -69,11 +78,11 @@ TEST(Fitting, FormatResultIsExact) {
 
 TEST(Fitting, PriorityOrders) {
     const auto models = ve::_all_models();
-    EXPECT_EQ(ve::_priority({}, models), registry_names());
+    EXPECT_EQ(names_of(ve::_priority({}, models)), registry_names());
 
     ve::SignalSignature tl_exp;
     tl_exp.tl_like = tl_exp.exp_like = tl_exp.monotonic = true;
-    const auto order = ve::_priority(tl_exp, models);
+    const auto order = names_of(ve::_priority(tl_exp, models));
     ASSERT_EQ(order.size(), 25u);
     EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 6),
               (std::vector<std::string>{"Lente Térmica (Shen)", "Lente Térmica + Offset", "Exp. Decaimento",
@@ -96,14 +105,14 @@ TEST(Fitting, PriorityOrders) {
     for (const auto& c : cases) {
         ve::SignalSignature sig;
         c.set(sig);
-        const auto got = ve::_priority(sig, models);
+        const auto got = names_of(ve::_priority(sig, models));
         EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + static_cast<long>(c.head.size())), c.head);
         EXPECT_EQ(got.size(), 25u);
     }
 }
 
 TEST(Fitting, SearchStopsEarlyAndKeepsTheFirstOfEqualBests) {
-    const std::vector<std::string> order = {"Gaussiano", "Lorentziano", "Pseudo-Voigt", "Linear"};
+    const std::vector<ve::ModelId> order = ids_of({"Gaussiano", "Lorentziano", "Pseudo-Voigt", "Linear"});
     ScriptedFits early{{{"Gaussiano", 0.9985}, {"Lorentziano", 0.9999}}};
     auto best = ve::search_models(order, early.fn(), 0.998);
     ASSERT_TRUE(best);
@@ -196,7 +205,7 @@ TEST(Fitting, AutomaticFitKeepsTheBestOfAll) {
     for (const double v : x) y.push_back(4 * std::exp(-(v - 9) * (v - 9) / (2 * 1.8 * 1.8)) + 0.3);
     const auto best = ve::apply_fit(x, y, "Automático (Melhor Ajuste)");
     ASSERT_TRUE(best);
-    for (const auto& [name, func] : ve::_all_models()) {
+    for (const std::string& name : registry_names()) {
         const auto single = ve::apply_fit(x, y, name);
         if (single && !std::isnan(single->r2)) EXPECT_LE(single->r2, best->r2) << name;
     }

@@ -1,4 +1,5 @@
 #include "core/experimental/fitting/models.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,32 @@ TEST(Models, CatalogueOrderNamesAndLabels) {
     EXPECT_EQ(cat[23].name, "Lente Térmica (Shen)");
     EXPECT_EQ(cat[24].name, "Lente Térmica + Offset");
     EXPECT_EQ(cat[25].name, "Lente Térmica (Shen Completo)");
-    EXPECT_EQ(ve::PARAM_LABELS.size(), 26u);
     for (const auto& entry : cat) {
         const auto f = ve::model_by_name(entry.name);
         ASSERT_TRUE(f) << entry.name;
-        EXPECT_EQ(f->param_count(), ve::PARAM_LABELS.at(entry.name).size()) << entry.name;
+        EXPECT_EQ(f->id(), entry.id);
+        EXPECT_EQ(f->param_count(), entry.labels.size()) << entry.name;
+        EXPECT_EQ(ve::parameter_labels(entry.name, entry.labels.size()), entry.labels);
         EXPECT_EQ(f->name(), entry.name);
     }
-    EXPECT_EQ(ve::PARAM_LABELS.at("Pseudo-Voigt"), (std::vector<std::string>{"A", "x0", "σ", "γ", "η"}));
-    EXPECT_EQ(ve::PARAM_LABELS.at("Lente Térmica (Shen Completo)"), (std::vector<std::string>{"I₀", "θ", "tc"}));
-    EXPECT_EQ(ve::TL_MODELS[0], "Lente Térmica (Shen)");
-    EXPECT_EQ(ve::TL_MODELS[1], "Lente Térmica + Offset");
+    EXPECT_EQ(ve::parameter_labels("Pseudo-Voigt", 5), (std::vector<std::string>{"A", "x0", "σ", "γ", "η"}));
+    EXPECT_EQ(ve::parameter_labels("Lente Térmica (Shen Completo)", 3), (std::vector<std::string>{"I₀", "θ", "tc"}));
+    // Past a model's last parameter, and for names outside the catalogue, the labels are numbered.
+    EXPECT_EQ(ve::parameter_labels("Linear", 3), (std::vector<std::string>{"a", "b", "p2"}));
+    EXPECT_EQ(ve::parameter_labels("Meu modelo", 2), (std::vector<std::string>{"p0", "p1"}));
+    EXPECT_EQ(ve::model_name(ve::ModelId::thermal_lens), "Lente Térmica (Shen)");
+    EXPECT_EQ(ve::model_name(ve::ModelId::thermal_lens_offset), "Lente Térmica + Offset");
     EXPECT_FALSE(ve::model_by_name("Nenhum"));
+}
+
+TEST(Models, JacobianOfAModelWithoutOneIsAnError) {
+    const std::vector<double> x = {1.0, 2.0};
+    Eigen::MatrixXd jac(2, 3);
+    const ve::ModelFunction sigmoid(ve::ModelId::sigmoid);
+    ASSERT_FALSE(sigmoid.has_jacobian());
+    EXPECT_THROW(sigmoid.jacobian(x, std::vector<double>{1, 1, 0}, jac), velorim::Error);
+    const ve::ModelFunction gaussian(ve::ModelId::gaussian);
+    EXPECT_THROW(gaussian.jacobian(x, std::vector<double>{1, 1}, jac), velorim::Error);
 }
 
 TEST(Models, FormulasAtKnownPoints) {

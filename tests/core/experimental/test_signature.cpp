@@ -151,21 +151,21 @@ TEST(Signature, InitialGuesses) {
     const std::vector<double> x = {1, 2, 3, 4, 5};
     const std::vector<double> y = {0, 4, -6, 2, 1};
     // A = 6, first maximum at x = 2, s = √2, Δ = 4, C = −6, x_h = 3; y₀ = 0 gives I = A and ratio 0.5.
-    EXPECT_EQ(ve::_p0_for("Gaussiano", x, y), (std::vector<double>{6, 2, std::sqrt(2.0)}));
-    EXPECT_EQ(ve::_p0_for("Exp. Decaimento", x, y), (std::vector<double>{6, 4.0 / 3, -6}));
-    EXPECT_EQ(ve::_p0_for("Hill (Cooperatividade)", x, y), (std::vector<double>{6, 3, 1.5}));
-    const auto tl = ve::_p0_for("Lente Térmica + Offset", x, y);
+    EXPECT_EQ(ve::_p0_for(ve::ModelId::gaussian, x, y), (std::vector<double>{6, 2, std::sqrt(2.0)}));
+    EXPECT_EQ(ve::_p0_for(ve::ModelId::exp_decay, x, y), (std::vector<double>{6, 4.0 / 3, -6}));
+    EXPECT_EQ(ve::_p0_for(ve::ModelId::hill, x, y), (std::vector<double>{6, 3, 1.5}));
+    const auto tl = ve::_p0_for(ve::ModelId::thermal_lens_offset, x, y);
     ASSERT_EQ(tl.size(), 4u);
     EXPECT_EQ(tl[0], 6);
     EXPECT_DOUBLE_EQ(tl[1], 1 - std::sqrt(0.5));
     EXPECT_EQ(tl[2], 2);
     EXPECT_EQ(tl[3], 0);
-    EXPECT_DOUBLE_EQ(ve::_p0_for("Senoidal", x, y)[1], 2 * M_PI / 4);
-    EXPECT_EQ(ve::_p0_for("Lente Térmica (Shen Completo)", x, y), (std::vector<double>{1, 1}));
+    EXPECT_DOUBLE_EQ(ve::_p0_for(ve::ModelId::sinusoidal, x, y)[1], 2 * M_PI / 4);
+    EXPECT_EQ(ve::_p0_for(ve::ModelId::thermal_lens_shen_full, x, y), (std::vector<double>{1, 1}));
     for (const auto& entry : ve::catalogue()) {
         if (entry.name == ve::kShenFullName) continue;
-        EXPECT_EQ(ve::_p0_for(entry.name, x, y).size(), entry.labels.size()) << entry.name;
+        EXPECT_EQ(ve::_p0_for(entry.id, x, y).size(), entry.labels.size()) << entry.name;
     }
     const std::vector<double> flat_x(4, 2.0);
-    EXPECT_EQ(ve::_p0_for("Sigmoide", flat_x, std::vector<double>{1, 1, 1, 1}), (std::vector<double>{1, 1, 2}));
+    EXPECT_EQ(ve::_p0_for(ve::ModelId::sigmoid, flat_x, std::vector<double>{1, 1, 1, 1}), (std::vector<double>{1, 1, 2}));
 }

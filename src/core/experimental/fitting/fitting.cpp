@@ -26,7 +26,6 @@ constexpr std::size_t kThinnedSamples = 5000;
 // win on the full record.
 constexpr double kThinnedR2Margin = 0.1;
 constexpr double kThinnedR2Floor = 1e-9;
-constexpr std::size_t kRegistrySize = 25;
 
 // In the fit's own units every parameter is of order one, so a difference step of √ε·max(|p|, 1)
 // moves a parameter that starts at a rounding residue of 0.
@@ -40,39 +39,29 @@ const char* const kRule = "─────────────────�
 
 struct PriorityRule {
     bool (*applies)(const SignalSignature&);
-    std::vector<std::string_view> names;
+    std::vector<ModelId> models;
 };
 
 const std::vector<PriorityRule>& priority_rules() {
+    using enum ModelId;
     static const std::vector<PriorityRule> rules = {
-        {[](const SignalSignature& s) { return s.tl_like; },
-         {"Lente Térmica (Shen)", "Lente Térmica + Offset", "Exp. Decaimento", "Exp. Crescimento"}},
-        {[](const SignalSignature& s) { return s.oscillatory; }, {"Senoidal", "Oscilação Amortecida"}},
+        {[](const SignalSignature& s) { return s.tl_like; }, {thermal_lens, thermal_lens_offset, exp_decay, exp_growth}},
+        {[](const SignalSignature& s) { return s.oscillatory; }, {sinusoidal, damped_osc}},
         {[](const SignalSignature& s) { return s.single_peak && s.symmetric && !s.heavy_tail; },
-         {"Gaussiano", "Pseudo-Voigt", "Lorentziano"}},
-        {[](const SignalSignature& s) { return s.single_peak && s.heavy_tail; },
-         {"Lorentziano", "Pseudo-Voigt", "Fano", "Gaussiano"}},
+         {gaussian, pseudo_voigt, lorentzian}},
+        {[](const SignalSignature& s) { return s.single_peak && s.heavy_tail; }, {lorentzian, pseudo_voigt, fano, gaussian}},
         {[](const SignalSignature& s) { return s.single_peak && !s.symmetric && !s.heavy_tail; },
-         {"Gaussiano", "Lorentziano", "Quadrático", "Fano"}},
-        {[](const SignalSignature& s) { return s.multi_peak; }, {"Duplo Gaussiano", "Duplo Lorentziano"}},
-        {[](const SignalSignature& s) { return s.exp_like; },
-         {"Exp. Decaimento", "Exp. Esticada (KWW)", "Duplo Exponencial"}},
-        {[](const SignalSignature& s) { return s.sigmoid_like; },
-         {"Sigmoide", "Tangente Hiperbólica", "Função Erro (Erf)"}},
-        {[](const SignalSignature& s) { return s.monotonic && !s.exp_like && !s.tl_like; },
-         {"Linear", "Lei de Potência", "Cúbico"}},
-        {[](const SignalSignature& s) { return s.all_positive && s.monotonic; },
-         {"Hill (Cooperatividade)", "Hipérbole (Michaelis)", "Log-Normal"}},
+         {gaussian, lorentzian, quadratic, fano}},
+        {[](const SignalSignature& s) { return s.multi_peak; }, {double_gaussian, double_lorentzian}},
+        {[](const SignalSignature& s) { return s.exp_like; }, {exp_decay, stretched_exp, double_exp}},
+        {[](const SignalSignature& s) { return s.sigmoid_like; }, {sigmoid, tanh_func, erf_func}},
+        {[](const SignalSignature& s) { return s.monotonic && !s.exp_like && !s.tl_like; }, {linear, power_law, cubic}},
+        {[](const SignalSignature& s) { return s.all_positive && s.monotonic; }, {hill, hyperbola, lognormal}},
     };
     return rules;
 }
 
-const ModelFunction* registry_model(std::string_view name) {
-    for (const auto& [model_name, func] : _all_models()) {
-        if (model_name == name) return &func;
-    }
-    return nullptr;
-}
+bool in_registry(ModelId id) { return id != ModelId::thermal_lens_shen_full; }
 
 // Parameters the model clips or folds, fitted within the range where they mean what they say:
 // the pseudo-Voigt's mixing η in [0, 1] and its widths positive (in the fit's units, where the
@@ -91,11 +80,9 @@ std::optional<Bounds> bounds_of(ModelId model, std::size_t n_params) {
 // The initial guess of `name`, taken in the units the fit works in and given back in the
 // record's: the guess table's constants (a slope of 1, a width of one deviation) then mean the
 // same in metres as in nanometres.
-std::vector<double> start_for(std::string_view name, std::span<const double> x, std::span<const double> y) {
-    const ModelFunction* func = registry_model(name);
-    if (!func) return _p0_for(name, x, y);
-    const FitUnits units = fit_units_for(func->id(), x, y);
-    return to_user_params(func->id(), units, _p0_for(name, to_scaled_x(units, x), to_scaled_y(units, y)));
+std::vector<double> start_for(ModelId id, std::span<const double> x, std::span<const double> y) {
+    const FitUnits units = fit_units_for(id, x, y);
+    return to_user_params(id, units, _p0_for(id, to_scaled_x(units, x), to_scaled_y(units, y)));
 }
 
 std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
@@ -111,8 +98,8 @@ std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
 const ModelRegistry& _all_models() {
     static const ModelRegistry registry = [] {
         ModelRegistry list;
-        for (std::size_t i = 0; i < kRegistrySize; ++i) {
-            list.emplace_back(catalogue()[i].name, ModelFunction(catalogue()[i].id));
+        for (std::size_t i = 0; i < kModelCount; ++i) {
+            if (in_registry(static_cast<ModelId>(i))) list.push_back(static_cast<ModelId>(i));
         }
         return list;
     }();
@@ -161,41 +148,41 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
     return {std::move(popt), numerics::r_squared_of_residuals(v, fit.residuals)};
 }
 
-ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,
-                       std::span<const double> y, std::span<const double> p0) {
-    if (std::find(TL_MODELS.begin(), TL_MODELS.end(), name) != TL_MODELS.end()) {
-        const ThermalLensFit fit = fit_thermal_lens_robust(x, y, name);
+ParamsAndR2 _try_smart(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
+                       std::span<const double> p0) {
+    if (func.id() == ModelId::thermal_lens || func.id() == ModelId::thermal_lens_offset) {
+        const ThermalLensFit fit = fit_thermal_lens_robust(x, y, model_name(func.id()));
         return {fit.params, fit.r2};
     }
     return _try(func, x, y, p0);
 }
 
-std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegistry& models) {
-    std::vector<std::string> order;
-    auto add = [&](std::string_view name) {
-        if (std::find(order.begin(), order.end(), name) == order.end()) order.emplace_back(name);
+std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& models) {
+    std::vector<ModelId> order;
+    auto add = [&](ModelId id) {
+        if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
     };
     for (const auto& rule : priority_rules()) {
         if (!rule.applies(sig)) continue;
-        for (const auto name : rule.names) add(name);
+        for (const ModelId id : rule.models) add(id);
     }
-    for (const auto& entry : models) add(entry.first);
+    for (const ModelId id : models) add(id);
     return order;
 }
 
-std::optional<FitResult> search_models(std::span<const std::string> order, const TrialFit& fit,
+std::optional<FitResult> search_models(std::span<const ModelId> order, const TrialFit& fit,
                                        std::optional<double> stop_above) {
     std::optional<FitResult> best;
     double best_r2 = -std::numeric_limits<double>::infinity();
     using Trial = std::optional<ParamsAndR2>;
     numerics::run_ordered<Trial>(
-        order.size(),
-        [&](std::size_t i) { return registry_model(order[i]) ? fit(order[i]) : Trial(); },
+        order.size(), [&](std::size_t i) { return fit(order[i]); },
         [&](std::size_t i, Trial& trial) {
             if (!trial) return false;
             if (trial->second > best_r2) {
                 best_r2 = trial->second;
-                best = FitResult{std::move(trial->first), *registry_model(order[i]), order[i], trial->second};
+                best = FitResult{std::move(trial->first), ModelFunction(order[i]), std::string(model_name(order[i])),
+                                 trial->second};
             }
             return stop_above && best_r2 > *stop_above;
         });
@@ -206,11 +193,9 @@ namespace {
 
 bool is_search(std::string_view fit_type) { return fit_type == kSmartFit || fit_type == kAutomaticFit; }
 
-std::vector<std::string> search_order(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
+std::vector<ModelId> search_order(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
     if (fit_type == kSmartFit) return _priority(_signature(x, y), _all_models());
-    std::vector<std::string> order;
-    for (const auto& entry : _all_models()) order.push_back(entry.first);
-    return order;
+    return _all_models();
 }
 
 std::optional<double> search_stop(std::string_view fit_type) {
@@ -220,10 +205,10 @@ std::optional<double> search_stop(std::string_view fit_type) {
 // One trial of the search: the smart search hands the thermal-lens forms to the robust fit.
 TrialFit search_trial(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
     const bool smart = fit_type == kSmartFit;
-    return [smart, x, y](const std::string& name) {
-        const std::vector<double> p0 = start_for(name, x, y);
-        const ModelFunction& func = *registry_model(name);
-        return attempt([&] { return smart ? _try_smart(name, func, x, y, p0) : _try(func, x, y, p0); });
+    return [smart, x, y](ModelId id) {
+        const std::vector<double> p0 = start_for(id, x, y);
+        const ModelFunction func(id);
+        return attempt([&] { return smart ? _try_smart(func, x, y, p0) : _try(func, x, y, p0); });
     };
 }
 
@@ -244,14 +229,14 @@ std::pair<std::vector<double>, std::vector<double>> thinned(std::span<const doub
 // are refitted on every sample from where they ended, and the search's rule picks among those.
 std::optional<FitResult> search_thinned(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
     const auto [xt, yt] = thinned(x, y);
-    const std::vector<std::string> order = search_order(fit_type, xt, yt);
+    const std::vector<ModelId> order = search_order(fit_type, xt, yt);
     const TrialFit trial = search_trial(fit_type, xt, yt);
     std::vector<std::optional<ParamsAndR2>> trials(order.size());
     search_models(
         order,
-        [&](const std::string& name) {
-            const auto slot = static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
-            trials[slot] = trial(name);
+        [&](ModelId id) {
+            const auto slot = static_cast<std::size_t>(std::find(order.begin(), order.end(), id) - order.begin());
+            trials[slot] = trial(id);
             return trials[slot];
         },
         search_stop(fit_type));
@@ -261,28 +246,28 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
     double best = -std::numeric_limits<double>::infinity();
     while (weighed < order.size()) {
         const auto& t = trials[weighed++];
-        if (!t || !registry_model(order[weighed - 1])) continue;
+        if (!t) continue;
         if (t->second > best) best = t->second;
         if (stop && best > *stop) break;
     }
     if (!std::isfinite(best)) return std::nullopt;
     const double margin = kThinnedR2Margin * (1.0 - best) + kThinnedR2Floor;
-    std::vector<std::string> finalists;
+    std::vector<ModelId> finalists;
     std::vector<std::vector<double>> starts;
     for (std::size_t i = 0; i < weighed; ++i) {
-        if (trials[i] && registry_model(order[i]) && trials[i]->second >= best - margin) {
+        if (trials[i] && trials[i]->second >= best - margin) {
             finalists.push_back(order[i]);
             starts.push_back(trials[i]->first);
         }
     }
     return search_models(
         finalists,
-        [&](const std::string& name) -> std::optional<ParamsAndR2> {
-            const auto slot = static_cast<std::size_t>(std::find(finalists.begin(), finalists.end(), name) - finalists.begin());
-            const ModelFunction& func = *registry_model(name);
+        [&](ModelId id) -> std::optional<ParamsAndR2> {
+            const auto slot = static_cast<std::size_t>(std::find(finalists.begin(), finalists.end(), id) - finalists.begin());
+            const ModelFunction func(id);
             // The smart search's thermal-lens forms are refitted as it fits them, by the robust fit.
             const bool robust = fit_type == kSmartFit;
-            if (auto refit = attempt([&] { return robust ? _try_smart(name, func, x, y, starts[slot]) : _try(func, x, y, starts[slot]); })) {
+            if (auto refit = attempt([&] { return robust ? _try_smart(func, x, y, starts[slot]) : _try(func, x, y, starts[slot]); })) {
                 return refit;
             }
             return ParamsAndR2{starts[slot], _r2(y, func(x, starts[slot]))};
@@ -298,9 +283,9 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
         if (x.size() == y.size() && x.size() > thin_above && x.size() > kThinnedSamples) return search_thinned(x, y, fit_type);
         return search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y), search_stop(fit_type));
     }
-    const ModelFunction* func = registry_model(fit_type);
-    if (!func) return std::nullopt;
-    const std::vector<double> p0 = start_for(fit_type, x, y);
+    const std::optional<ModelFunction> func = model_by_name(fit_type);
+    if (!func || !in_registry(func->id())) return std::nullopt;
+    const std::vector<double> p0 = start_for(func->id(), x, y);
     const std::optional<ParamsAndR2> fit = attempt([&] { return _try(*func, x, y, p0); });
     if (!fit) return std::nullopt;
     return FitResult{fit->first, *func, std::string(fit_type), fit->second};
@@ -308,14 +293,9 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
 
 std::string format_result(std::string_view name, std::span<const double> popt, double r2) {
     std::string text = "Modelo: " + std::string(name) + "\nR² = " + format_fixed(r2, 6) + "\n" + kRule;
-    const auto labels = PARAM_LABELS.find(name);
-    std::vector<std::string> names;
-    if (labels != PARAM_LABELS.end()) {
-        names = labels->second;
-    } else {
-        for (std::size_t i = 0; i < popt.size(); ++i) names.push_back(std::string(1, 'p').append(std::to_string(i)));
-    }
-    const std::size_t lines = std::min(names.size(), popt.size());
+    const std::optional<ModelFunction> model = model_by_name(name);
+    const std::size_t lines = model ? std::min(model->param_count(), popt.size()) : popt.size();
+    const std::vector<std::string> names = parameter_labels(name, lines);
     for (std::size_t i = 0; i < lines; ++i) text += "\n  " + names[i] + " = " + format_exponent(popt[i], 5);
     return text;
 }

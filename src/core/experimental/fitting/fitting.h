@@ -24,7 +24,7 @@ struct FitResult {
     double r2 = 0.0;
 };
 
-using ModelRegistry = std::vector<std::pair<std::string, ModelFunction>>;
+using ModelRegistry = std::vector<ModelId>;
 using ParamsAndR2 = std::pair<std::vector<double>, double>;
 
 // Catalogue models 1–25 in catalogue order (the full Shen model is not fitted this way).
@@ -39,11 +39,11 @@ double _r2(std::span<const double> y, std::span<const double> yp);
 ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
                  std::span<const double> p0);
 // As _try, except that the two thermal-lens forms go to the robust multi-start fit.
-ParamsAndR2 _try_smart(std::string_view name, const ModelFunction& func, std::span<const double> x,
-                       std::span<const double> y, std::span<const double> p0);
+ParamsAndR2 _try_smart(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
+                       std::span<const double> p0);
 
-// All 25 registry names in the order the smart search tries them.
-std::vector<std::string> _priority(const SignalSignature& sig, const ModelRegistry& models);
+// All 25 registry models in the order the smart search tries them.
+std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& models);
 
 // Above this many samples the smart and automatic searches choose the model on an evenly thinned
 // copy of the record and refit only the winner on every sample.
@@ -54,12 +54,12 @@ inline constexpr std::size_t kThinAbove = 20000;
 std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
                                    std::size_t thin_above = kThinAbove);
 
-// One fit per registry name, in order; the strictly best R² wins (a not-a-number R² never does), and the
+// One fit per model, in order; the strictly best R² wins (a not-a-number R² never does), and the
 // search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
 // on the shared workers (`fit` is called from several threads) but are weighed in order; fits past
 // the end are cancelled and never count.
-using TrialFit = std::function<std::optional<ParamsAndR2>(const std::string& name)>;
-std::optional<FitResult> search_models(std::span<const std::string> order, const TrialFit& fit,
+using TrialFit = std::function<std::optional<ParamsAndR2>(ModelId model)>;
+std::optional<FitResult> search_models(std::span<const ModelId> order, const TrialFit& fit,
                                        std::optional<double> stop_above);
 
 // The result box: model, R² and one line per parameter with its label.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,8 +17,10 @@ enum class ModelId {
     linear, quadratic, cubic, quartic, exp_decay, exp_growth, double_exp, stretched_exp, gaussian,
     double_gaussian, lognormal, lorentzian, double_lorentzian, pseudo_voigt, sinusoidal, damped_osc,
     power_law, sigmoid, tanh_func, erf_func, fano, hill, hyperbola, thermal_lens, thermal_lens_offset,
-    thermal_lens_shen_full,
+    thermal_lens_shen_full,  // the last enumerator: kModelCount counts up to it
 };
+
+inline constexpr std::size_t kModelCount = static_cast<std::size_t>(ModelId::thermal_lens_shen_full) + 1;
 
 // Optical geometry of the full Shen model: mode mismatch m, M (ratio of waists) and V.
 struct ShenGeometry {
@@ -68,15 +69,17 @@ struct CatalogueEntry {
 
 // The 26 models in catalogue order (the order of the automatic search and of its ties).
 const std::vector<CatalogueEntry>& catalogue();
-// Model name → parameter labels shown to the user.
-extern const std::map<std::string, std::vector<std::string>, std::less<>> PARAM_LABELS;
-// The two thermal-lens forms that the smart fit hands to the robust multi-start fit.
-extern const std::array<std::string_view, 2> TL_MODELS;
 
 inline constexpr std::string_view kShenFullName = "Lente Térmica (Shen Completo)";
 
+std::string_view model_name(ModelId id);
+
 // The catalogue model called `name`; the full Shen model comes with the default geometry.
 std::optional<ModelFunction> model_by_name(std::string_view name);
+
+// The labels of `count` parameters of the model called `name`: its own where it has them, "p0",
+// "p1", … for any other name and past its last parameter.
+std::vector<std::string> parameter_labels(std::string_view name, std::size_t count);
 
 // The full Shen model with its geometry bound; M absent takes the value of m.
 ModelFunction make_shen_full(double m = 1.0, std::optional<double> M = std::nullopt, double V = 1.0);

@@ -1,12 +1,10 @@
 #include "core/experimental/fitting/signature.h"
 
+#include "core/experimental/fitting/model_table.h"
 #include "base/error.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
-#include <numbers>
-#include <string>
 
 namespace velorim::experimental {
 
@@ -24,7 +22,6 @@ constexpr double kNegativeTolerance = 0.02;    // of the y span
 constexpr std::size_t kMinTlSamples = 10;
 
 const char* const kMsgTooFewSamples = "São necessárias ao menos 2 amostras para analisar o sinal.";
-const char* const kMsgNoSamples = "Não há amostras para estimar os parâmetros iniciais.";
 
 double mean(std::span<const double> v) {
     double sum = 0.0;
@@ -211,59 +208,12 @@ SignalSignature _signature(std::span<const double> x, std::span<const double> y)
     return sig;
 }
 
-std::vector<double> _p0_for(std::string_view name, std::span<const double> x, std::span<const double> y) {
-    const std::size_t n = y.size();
-    if (n == 0 || x.size() != n) throw Error(kMsgNoSamples);
-    double a = 0.0;
-    for (const double v : y) a = std::max(a, std::abs(v));
-    const std::size_t k = static_cast<std::size_t>(std::max_element(y.begin(), y.end()) - y.begin());
-    const double mu = x[k];
-    const double x_mean = mean(x);
-    const double y_mean = mean(y);
-    double var = 0.0;
-    for (const double v : x) var += (v - x_mean) * (v - x_mean);
-    double s = std::sqrt(var / static_cast<double>(n));
-    if (s == 0.0) s = 1.0;
-    const double delta = x.back() == x.front() ? 1.0 : x.back() - x.front();
-    const double c = *std::min_element(y.begin(), y.end());
-    const double tau = std::abs(delta) / 3.0;
-    const double omega = 2.0 * std::numbers::pi / delta;
-    const double x_h = n > 1 ? x[n / 2] : x_mean;
-    const double i_est = y[0] != 0.0 ? y[0] : a;
-    const double ratio = y[0] != 0.0 ? y[n - 1] / y[0] : 0.5;
-    const double theta_est = 1.0 - std::sqrt(std::max(ratio, 1e-6));
-    const double tc_est = x_h != x[0] ? std::abs(x_h - x[0]) : tau;
-    const double x_h_pos = std::max(x_h, 1e-10);
-
-    const std::map<std::string_view, std::vector<double>> table = {
-        {"Linear", {1.0, y_mean}},
-        {"Quadrático", {0.0, 1.0, y_mean}},
-        {"Cúbico", {0.0, 0.0, 1.0, y_mean}},
-        {"Quártico", {0.0, 0.0, 0.0, 1.0, y_mean}},
-        {"Exp. Decaimento", {a, tau, c}},
-        {"Exp. Crescimento", {a, tau, c}},
-        {"Duplo Exponencial", {0.6 * a, 0.5 * tau, 0.4 * a, 2.0 * tau}},
-        {"Exp. Esticada (KWW)", {a, tau, 1.0}},
-        {"Gaussiano", {a, mu, s}},
-        {"Duplo Gaussiano", {0.6 * a, mu - s, 0.7 * s, 0.4 * a, mu + s, 0.7 * s}},
-        {"Log-Normal", {a, std::log(std::max(std::abs(mu), 1e-10)), s}},
-        {"Lorentziano", {a, mu, s}},
-        {"Duplo Lorentziano", {0.6 * a, mu - s, 0.5 * s, 0.4 * a, mu + s, 0.5 * s}},
-        {"Pseudo-Voigt", {a, mu, s, s, 0.5}},
-        {"Senoidal", {a / 2.0, omega, 0.0, y_mean}},
-        {"Oscilação Amortecida", {a, tau, omega, 0.0, c}},
-        {"Lei de Potência", {a, 1.0, c}},
-        {"Sigmoide", {a, 1.0 / delta, x_mean}},
-        {"Tangente Hiperbólica", {a / 2.0, 1.0 / delta, x_mean, y_mean}},
-        {"Função Erro (Erf)", {a / 2.0, 1.0 / delta, x_mean, y_mean}},
-        {"Fano", {a, mu, s, 1.0}},
-        {"Hill (Cooperatividade)", {a, x_h_pos, 1.5}},
-        {"Hipérbole (Michaelis)", {a, x_h_pos}},
-        {"Lente Térmica (Shen)", {i_est, theta_est, tc_est}},
-        {"Lente Térmica + Offset", {i_est, theta_est, tc_est, 0.0}},
-    };
-    const auto it = table.find(name);
-    return it == table.end() ? std::vector<double>{1.0, 1.0} : it->second;
+std::vector<double> _p0_for(ModelId id, std::span<const double> x, std::span<const double> y) {
+    const GuessBasis basis = guess_basis(x, y);
+    const ModelRow& row = model_row(id);
+    if (row.guess == nullptr) return {1.0, 1.0};
+    const GuessValues values = row.guess(basis);
+    return std::vector<double>(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(row.labels.count));
 }
 
 }  // namespace velorim::experimental

@@ -1,6 +1,8 @@
 #pragma once
 // The shape of a signal read from a coarse copy of it (which models the smart fit tries first),
 // and the starting point of every catalogue model derived from simple statistics of the data.
+#include "core/experimental/fitting/models.h"
+
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -33,9 +35,9 @@ std::pair<std::vector<double>, std::vector<double>> _coarse(std::span<const doub
 // Throws velorim::Error for fewer than two samples (the derivative of the coarse signal needs two).
 SignalSignature _signature(std::span<const double> x, std::span<const double> y);
 
-// Initial parameters of the catalogue model `name`, in its argument order; {1, 1} for any other
-// name. Throws velorim::Error for empty data.
-std::vector<double> _p0_for(std::string_view name, std::span<const double> x, std::span<const double> y);
+// Initial parameters of a catalogue model, in its argument order; {1, 1} for the full Shen model,
+// which has its own multi-start fit. Throws velorim::Error for empty data.
+std::vector<double> _p0_for(ModelId id, std::span<const double> x, std::span<const double> y);
 
 // Indexes of the maxima of `values` whose prominence is at least `min_prominence` (a flat top
 // counts once, at its middle sample).

@@ -32,8 +32,6 @@ constexpr double kFullTcFactors[] = {0.05, 0.2, 0.6, 1.5, 4.0};
 constexpr double kFullThetaBound = 50.0;
 constexpr double kFullTcSpans = 10.0;
 
-constexpr std::string_view kSimpleName = "Lente Térmica (Shen)";
-constexpr std::string_view kOffsetName = "Lente Térmica + Offset";
 
 const char* const kMsgRobustFailed =
     "Ajuste de Lente Térmica falhou em todos os pontos de partida.\n"
@@ -204,7 +202,7 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x_all, std::span<
     const FitSamples samples = non_negative_time(x_all, y_all);
     const std::span<const double> x = samples.x, y = samples.y;
     if (y.empty()) throw Error(kMsgRobustFailed);
-    const bool offset = model != kSimpleName;
+    const bool offset = model != model_name(ModelId::thermal_lens);
     const ModelFunction func(offset ? ModelId::thermal_lens_offset : ModelId::thermal_lens);
     numerics::require_samples_for(func.param_count(), y.size());
     const double i0 = first_intensity(y);
@@ -234,7 +232,7 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x_all, std::span<
 
     ThermalLensFit fit{best.params, func, best.r2, robust_equation(best.params, offset), {}};
     fit.extra = intensity_map(func, best.params, x);
-    fit.extra.emplace_back("model", std::string(offset ? kOffsetName : kSimpleName));
+    fit.extra.emplace_back("model", std::string(model_name(func.id())));
     fit.extra.emplace_back("eq", fit.equation);
     append_search_notes(fit.extra, samples, best);
     return fit;
@@ -297,12 +295,8 @@ std::string format_tl_result(std::span<const double> popt, double r2, std::strin
         text += std::get<std::string>(*eq) + "\n";
     }
     text += "──────────────────────────────";
-    const auto labels = PARAM_LABELS.find(model);
-    for (std::size_t i = 0; i < popt.size(); ++i) {
-        const std::string label = labels != PARAM_LABELS.end() && i < labels->second.size() ? labels->second[i]
-                                                                                              : std::string(1, 'p').append(std::to_string(i));
-        text += "\n  " + label + " = " + format_exponent(popt[i], 5);
-    }
+    const std::vector<std::string> labels = parameter_labels(model, popt.size());
+    for (std::size_t i = 0; i < popt.size(); ++i) text += "\n  " + labels[i] + " = " + format_exponent(popt[i], 5);
     if (const DerivedValue* irel = find_derived(extra, "Irel"); irel && std::holds_alternative<double>(*irel)) {
         text += "\n  I(∞)/I(0) = " + format_fixed(std::get<double>(*irel), 4);
     }
