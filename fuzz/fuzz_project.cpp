@@ -1,6 +1,6 @@
 // Project files: any bytes are read as a project or refused with a message; what is read is
 // written back to text that reads as the same object.
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 
 #include "base/error.h"
 
@@ -9,7 +9,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace velorim::ui::project;
+    using namespace velorim::project;
     Json project;
     try {
         project = parse_project(std::string_view(reinterpret_cast<const char*>(data), size));

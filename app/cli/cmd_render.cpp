@@ -12,7 +12,7 @@
 #include "base/runtime_dir.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 #include "ui/project_values.h"
 #include "ui/sidebar_ui.h"
 
@@ -47,7 +47,7 @@ void ensure_offscreen_application() {
     std::setlocale(LC_NUMERIC, "C");
 }
 
-QString environment_of(const ui::project::Json& project) {
+QString environment_of(const velorim::project::Json& project) {
     const auto mode = project.find("mode");
     if (mode == project.end()) return ui::SidebarUI::THEORETICAL;
     if (mode->is_string() && (*mode == "theoretical" || *mode == "experimental")) {
@@ -167,7 +167,7 @@ Json export_figure(ui::PlotUI& workspace, const RenderScript& script) {
 
 int run_render(const velorim::cli::CliArgs& args) {
     const RenderScript script = velorim::cli::read_render_script(args);
-    auto project = ui::project::read_project(script.project);
+    auto project = velorim::project::read_project(script.project);
     const QString mode = environment_of(project);
     check_actions(script, mode);
     // A data file given here replaces the one the project names.

@@ -4,7 +4,7 @@
 // axes in the figure). Reading checks every record before any is used, so a malformed part
 // changes nothing.
 #include "ui/arrow_manager.h"
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 #include "ui/text_manager.h"
 
 #include <memory>

@@ -16,6 +16,7 @@
 #include "ui/background_job.h"
 #include "ui/file_folders.h"
 #include "ui/panel_tables.h"
+#include "core/project/project_file.h"
 #include "ui/arrow_manager.h"
 #include "ui/curve_drag_manager.h"
 #include "ui/project_extras.h"

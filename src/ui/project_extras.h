@@ -4,7 +4,7 @@
 // bytes; the key follows them. Each part is one writer and one reader supplied by the workspace,
 // so a new kind of saved state is one more part. A file without the key, or with a malformed
 // part, loads the rest as before; the malformed parts are named in one message.
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 
 #include <functional>
 #include <string>
@@ -12,6 +12,9 @@
 #include <vector>
 
 namespace velorim::ui::project {
+
+// The window's own project helpers, beside the core's project file module.
+using namespace velorim::project;
 
 inline constexpr std::string_view EXTRAS_KEY = "velorim";
 

@@ -3,7 +3,7 @@
 #include "annotation_support.h"
 
 #include "ui/annotation_records.h"
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

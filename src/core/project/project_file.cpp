@@ -1,4 +1,4 @@
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 
 #include "base/atomic_file.h"
 #include "base/error.h"
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace velorim::ui::project {
+namespace velorim::project {
 
 const std::array<ProjectKey, 41> PROJECT_KEYS{{
     {"mode", "", KeyKind::Mode, "\"theoretical\""},
@@ -168,4 +168,4 @@ std::string text_form(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace velorim::ui::project
+}  // namespace velorim::project

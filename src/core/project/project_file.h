@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace velorim::ui::project {
+namespace velorim::project {
 
 using Json = nlohmann::ordered_json;
 
@@ -54,4 +54,4 @@ bool truthy(const Json& value);
 // its JSON text (14.0, true, null).
 std::string text_form(const Json& value);
 
-}  // namespace velorim::ui::project
+}  // namespace velorim::project

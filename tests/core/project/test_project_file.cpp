@@ -1,6 +1,6 @@
 // The project file text and its lenient reader, without widgets.
 #include "base/error.h"
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,7 +8,7 @@
 #include <sstream>
 #include <sys/stat.h>
 
-namespace velorim::ui::project {
+namespace velorim::project {
 namespace {
 
 namespace fs = std::filesystem;
@@ -185,4 +185,4 @@ TEST(ProjectFile, OpeningSomethingThatIsNotAFileIsRefused) {
 }
 
 }  // namespace
-}  // namespace velorim::ui::project
+}  // namespace velorim::project
