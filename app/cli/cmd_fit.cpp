@@ -3,17 +3,12 @@
 #include "chain_options.h"
 #include "fit_report_json.h"
 #include "core/experimental/experimental_engine.h"
+#include "core/experimental/fitting/expression_fit.h"
 #include "core/experimental/fitting/fit_uncertainty.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
-#include "core/expr/compiled_expression.h"
-#include "base/error.h"
-#include "numerics/lm_fit.h"
-#include "numerics/r_squared.h"
-#include "numerics/trf_fit.h"
 
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -21,10 +16,6 @@ namespace {
 using velorim::cli::Json;
 using velorim::cli::UsageError;
 namespace ve = velorim::experimental;
-namespace vn = velorim::numerics;
-
-constexpr long kDefaultLmEvaluations = 30000;
-constexpr long kDefaultTrfEvaluations = 20000;
 
 std::vector<std::string> split_names(const std::string& text) {
     std::vector<std::string> names;
@@ -95,52 +86,33 @@ std::vector<double> bound_list(const velorim::cli::CliArgs& args, const char* na
 }
 
 Json expression_fit(const std::vector<double>& x, const std::vector<double>& y, const velorim::cli::CliArgs& args) {
-    const std::vector<std::string> names = split_names(args.get("names"));
-    const std::vector<double> p0 = velorim::cli::parse_number_list(args.get("p0"), "--p0");
-    if (p0.size() != names.size()) throw UsageError("--p0: um valor inicial por parâmetro de --names");
-    const std::vector<double> lower = bound_list(args, "lower", names.size());
-    const std::vector<double> upper = bound_list(args, "upper", names.size());
-    const bool bounded = !lower.empty() || !upper.empty();
-    const std::string method = args.get_or("method", bounded ? "trf" : "lm");
-    if (method != "lm" && method != "trf") throw UsageError("--method: use lm ou trf");
-    if (method == "lm" && bounded) throw UsageError("o método lm não aceita limites; use --method trf");
-    const long maxfev = args.get_int_or("maxfev", method == "lm" ? kDefaultLmEvaluations : kDefaultTrfEvaluations);
-    if (maxfev < 1 || maxfev > std::numeric_limits<int>::max()) throw UsageError("--maxfev deve ser positivo");
-
-    const velorim::expr::CompiledExpression model = velorim::expr::compile_with_slots(args.get("expr"), names);
-    vn::LeastSquaresProblem problem;
-    problem.n_residuals = y.size();
-    // An evaluation error (a degree out of range coming from a parameter) reads as a value that is
-    // not a number, which the solvers reject like any other.
-    problem.residuals = [&](std::span<const double> p, std::span<double> r) {
-        try {
-            model.eval(x, p, r);
-            for (std::size_t i = 0; i < r.size(); ++i) r[i] -= y[i];
-        } catch (const velorim::Error&) {
-            std::fill(r.begin(), r.end(), std::numeric_limits<double>::quiet_NaN());
-        }
-    };
-    vn::LeastSquaresResult fit;
-    if (method == "lm") {
-        fit = vn::lm_fit(problem, p0, vn::lm_precise_options(static_cast<int>(maxfev)));
-    } else {
-        vn::TrfOptions options;
-        options.lower = lower;
-        options.upper = upper;
-        options.max_evaluations = static_cast<int>(maxfev);
-        fit = vn::trf_fit(problem, p0, options);
+    ve::ExpressionFitSettings settings;
+    settings.expression = args.get("expr");
+    settings.names = split_names(args.get("names"));
+    settings.p0 = velorim::cli::parse_number_list(args.get("p0"), "--p0");
+    if (settings.p0.size() != settings.names.size()) throw UsageError("--p0: um valor inicial por parâmetro de --names");
+    settings.lower = bound_list(args, "lower", settings.names.size());
+    settings.upper = bound_list(args, "upper", settings.names.size());
+    const bool bounded = !settings.lower.empty() || !settings.upper.empty();
+    if (args.has("method")) {
+        const std::string method = args.get("method");
+        if (method != "lm" && method != "trf") throw UsageError("--method: use lm ou trf");
+        if (method == "lm" && bounded) throw UsageError("o método lm não aceita limites; use --method trf");
+        settings.method = method == "lm" ? ve::FitMethod::lm : ve::FitMethod::trf;
     }
-    if (!fit.success) throw velorim::Error(fit.message);
-    std::vector<double> values(x.size());
-    model.eval(x, fit.params, values);
-    const double r2 = vn::r_squared(y, values);
+    if (args.has("maxfev")) {
+        const long maxfev = args.get_int_or("maxfev", 0);
+        if (maxfev < 1 || maxfev > std::numeric_limits<int>::max()) throw UsageError("--maxfev deve ser positivo");
+        settings.max_evaluations = static_cast<int>(maxfev);
+    }
+    const ve::ExpressionFit fit = ve::fit_expression(x, y, settings);
     Json out;
-    out["labels"] = names;
+    out["labels"] = settings.names;
     out["popt"] = velorim::cli::json_array(fit.params);
-    out["r2"] = velorim::cli::json_number(r2);
+    out["r2"] = velorim::cli::json_number(fit.r2);
     out["cost"] = velorim::cli::json_number(fit.cost);
     out["nfev"] = fit.nfev;
-    velorim::cli::add_fit_report(out, ve::fit_uncertainty(problem.residuals, y.size(), fit.params, r2));
+    velorim::cli::add_fit_report(out, fit.statistics);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "core/experimental/fitting/fitting.h"
 
+#include "core/experimental/fitting/evaluation_budget.h"
 #include "core/experimental/fitting/number_format.h"
 #include "core/experimental/fitting/thermal_lens.h"
 #include "base/error.h"
@@ -17,7 +18,6 @@ namespace velorim::experimental {
 
 namespace {
 
-constexpr int kMaxEvaluations = 30000;
 constexpr double kSmartStopR2 = 0.998;
 // Records longer than kThinAbove samples are searched on kThinnedSamples evenly spread samples.
 constexpr std::size_t kThinnedSamples = 5000;
@@ -133,11 +133,11 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
         numerics::TrfOptions options;
         options.lower = bounds->lower;
         options.upper = bounds->upper;
-        options.max_evaluations = kMaxEvaluations;
+        options.max_evaluations = kFitEvaluationBudget;
         fit = numerics::trf_fit(problem, start, options);
     } else {
         numerics::LmOptions options;
-        options.max_evaluations = kMaxEvaluations;
+        options.max_evaluations = kFitEvaluationBudget;
         options.step_floor = kScaledStepFloor;
         if (problem.jacobian) options.jacobian = numerics::LmJacobian::analytic;
         fit = numerics::lm_fit(problem, start, options);

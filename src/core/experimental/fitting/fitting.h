@@ -32,7 +32,7 @@ const ModelRegistry& _all_models();
 
 double _r2(std::span<const double> y, std::span<const double> yp);
 
-// Levenberg–Marquardt from p0 with at most 30000 model evaluations, in the centred and scaled
+// Levenberg–Marquardt from p0 within the fit evaluation budget, in the centred and scaled
 // units of fit_units.h (so any units of x and y give the same fit); the pseudo-Voigt goes to the
 // bounded trust-region fit with η in [0, 1] and positive widths. R² is taken in those units.
 // Throws velorim::Error when the fit fails or there are more parameters than samples.

@@ -1,5 +1,6 @@
 #include "core/experimental/fitting/thermal_lens.h"
 
+#include "core/experimental/fitting/evaluation_budget.h"
 #include "core/experimental/fitting/number_format.h"
 #include "base/error.h"
 #include "base/ordered_parallel.h"
@@ -16,7 +17,6 @@ namespace velorim::experimental {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr int kMaxEvaluations = 20000;
 constexpr double kTinyIntensity = 1e-30;
 constexpr double kMinTc = 1e-12;
 
@@ -226,7 +226,7 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x_all, std::span<
         options.lower.push_back(-kInf);
         options.upper.push_back(kInf);
     }
-    options.max_evaluations = kMaxEvaluations;
+    options.max_evaluations = kBoundedFitEvaluationBudget;
     const Best best = multi_start(func, x, y, starts, options, limits);
     if (!best.found) throw Error(kMsgRobustFailed);
 
@@ -263,7 +263,7 @@ ThermalLensFit fit_shen_full(std::span<const double> x_all, std::span<const doub
     numerics::TrfOptions options;
     options.lower = {0.0, -kFullThetaBound, kMinTc};
     options.upper = {kInf, kFullThetaBound, kFullTcSpans * xspan};
-    options.max_evaluations = kMaxEvaluations;
+    options.max_evaluations = kBoundedFitEvaluationBudget;
     const Best best = multi_start(func, x, y, grid(intensities, thetas, tcs, std::nullopt), options, limits);
     if (!best.found) throw Error(kMsgFullFailed);
 

@@ -1,5 +1,6 @@
 #include "core/experimental/raman/raman.h"
 
+#include "core/experimental/fitting/evaluation_budget.h"
 #include "core/experimental/raman/raman_peaks.h"
 #include "base/cancellation.h"
 #include "base/error.h"
@@ -26,7 +27,6 @@ constexpr double kMinStartAmplitude = 0.05;  // fraction of the y span
 constexpr double kPaddingAmplitude = 0.1;    // fraction of the y span
 constexpr double kMinWidthShare = 1e-6;     // of the x span: the narrowest a peak may be
 constexpr double kStartEta = 0.5;
-constexpr int kMaxEvaluations = 60000;
 
 constexpr const char* kFailurePrefix = "Deconvolução falhou: ";
 constexpr const char* kOutsideTheSpectrum =
@@ -231,7 +231,7 @@ std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, cons
         numerics::TrfOptions options;
         options.lower = start.lower;
         options.upper = start.upper;
-        options.max_evaluations = kMaxEvaluations;
+        options.max_evaluations = kPeakFitEvaluationBudget;
         trf = numerics::trf_fit(problem, start.p0, options);
     } catch (const Error&) {
         // Bounds that cannot hold (a zero x span) or non-finite residuals: try without bounds.
@@ -242,7 +242,7 @@ std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, cons
         bounded = Candidate{trf->params, trf->cost};
     }
     numerics::LmOptions options;
-    options.max_evaluations = kMaxEvaluations;
+    options.max_evaluations = kPeakFitEvaluationBudget;
     options.jacobian = numerics::LmJacobian::forward_difference;
     const auto lm = numerics::lm_fit(problem, start.p0, options);
     if (!lm.success) stop_if_interrupted();
