@@ -146,6 +146,12 @@ std::optional<QPointF> Axes3D::project_to_axes_fraction(double x, double y, doub
 
 QPointF Axes3D::project(double x, double y) const { return project3d(x, y, zlo_); }
 
+void Axes3D::project(std::span<const double> x, std::span<const double> y, std::vector<QPointF>& out) const {
+    const std::size_t n = std::min(x.size(), y.size());
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) out[i] = project3d(x[i], y[i], zlo_);
+}
+
 std::optional<QPointF> Axes3D::floor_point_at(QPointF device_px) const {
     if (!laid_out_) return std::nullopt;
     const auto x = xview(), y = yview();

@@ -76,7 +76,9 @@ public:
     // Fractions of the axes box (0..1 each, origin lower left) of a data point with the current
     // view, or nothing when the axes has not been laid out yet.
     std::optional<QPointF> project_to_axes_fraction(double x, double y, double z) const;
+    // Plain (x, y) data lie on the floor, z at the lower limit.
     QPointF project(double x, double y) const override;
+    void project(std::span<const double> x, std::span<const double> y, std::vector<QPointF>& out) const override;
     // The point (x, y) of the floor (z at its lower limit) that the view of the last draw shows
     // at a device point; nothing when the floor is seen edge-on or the pointer looks past it.
     std::optional<QPointF> floor_point_at(QPointF device_px) const;

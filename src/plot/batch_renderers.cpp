@@ -61,7 +61,7 @@ figure::LegendOptions batch_legend(const std::string& loc = "best") {
 }
 
 std::string palette_colour(std::size_t i) {
-    return std::string(PlotEngine::_BATCH_PALETTE[i % PlotEngine::_BATCH_PALETTE.size()]);
+    return std::string(PlotEngine::BATCH_PALETTE[i % PlotEngine::BATCH_PALETTE.size()]);
 }
 
 // A text the colour reader refuses would stop the whole figure half drawn; it counts as no
@@ -125,7 +125,7 @@ figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::
         const auto fit_x = linspace(sample.x.front(), sample.x.back(), kFitSamples);
         const auto fit_y = (*sample.func)(fit_x, *sample.popt);
         figure::LineProps fit;
-        fit.color = std::string(_FIT_RED);
+        fit.color = std::string(FIT_RED);
         fit.linewidth_pt = fit_lw;
         fit.zorder = kFitZorder;
         ax.plot(fit_x, fit_y, fit);
@@ -134,7 +134,7 @@ figure::Axes& PlotEngine::plot_batch_overlay(figure::Axes& ax, std::span<batch::
     if (any_fit) {
         // One entry stands for every fit; it draws nothing and sits with the fits, after the data.
         figure::LineProps handle;
-        handle.color = std::string(_FIT_RED);
+        handle.color = std::string(FIT_RED);
         handle.linewidth_pt = fit_lw;
         handle.zorder = kFitZorder;
         handle.label = kFitLegendText;
@@ -148,7 +148,7 @@ figure::Axes& PlotEngine::plot_calibration(figure::Axes& ax, const batch::Calibr
                                            const std::string& color, const std::string& point_color,
                                            bool show_equation, const std::string& ylabel, const std::string& marker,
                                            double markersize) const {
-    const std::string line_colour = drawable_or(color, std::string(_FIT_RED));
+    const std::string line_colour = drawable_or(color, std::string(FIT_RED));
     const std::string points_colour = drawable_or(_safe_data_color(point_color), kPointFallback);
 
     figure::Artist* points = nullptr;

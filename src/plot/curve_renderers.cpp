@@ -22,7 +22,7 @@ std::vector<std::string> curve_colours(const std::vector<std::string>& custom, s
     for (const auto& c : custom) figure::parse_color(c);
     if (!custom.empty()) return custom;
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < size; ++i) out.emplace_back(PlotEngine::_CURVE_PALETTE[i]);
+    for (std::size_t i = 0; i < size; ++i) out.emplace_back(PlotEngine::CURVE_PALETTE[i]);
     return out;
 }
 
@@ -48,7 +48,7 @@ CurveSamples PlotEngine::sample_multiple_2d(const std::vector<std::string>& expr
 
 void PlotEngine::draw_multiple_2d(figure::Axes& ax, const CurveSamples& curves, const expr::ParameterMap& params,
                                   double lw, const std::vector<std::string>& custom_colors) const {
-    const auto palette = curve_colours(custom_colors, _CURVE_PALETTE.size());
+    const auto palette = curve_colours(custom_colors, CURVE_PALETTE.size());
     for (std::size_t i = 0; i < curves.values.size(); ++i) {
         figure::LineProps props;
         props.color = palette[i % palette.size()];
@@ -103,7 +103,7 @@ CurveSamples PlotEngine::sample_polar(const std::vector<std::string>& expression
 
 void PlotEngine::draw_polar(figure::PolarAxes& ax, const CurveSamples& curves, const expr::ParameterMap& params,
                             double lw, const std::vector<std::string>& custom_colors) const {
-    const auto palette = curve_colours(custom_colors, _POLAR_PALETTE_SIZE);
+    const auto palette = curve_colours(custom_colors, POLAR_PALETTE_SIZE);
     for (std::size_t i = 0; i < curves.values.size(); ++i) {
         figure::LineProps props;
         props.color = palette[i % palette.size()];

@@ -72,18 +72,18 @@ struct FieldSamples {
 class PlotEngine {
 public:
     // Colours of the 2D curves, in order, when the user gives none.
-    static constexpr std::array<std::string_view, 20> _CURVE_PALETTE{
+    static constexpr std::array<std::string_view, 20> CURVE_PALETTE{
         "#2980b9", "#e74c3c", "#27ae60", "#e67e22", "#8e44ad", "#16a085", "#d35400",
         "#2c3e50", "#c0392b", "#1abc9c", "#f39c12", "#7f8c8d", "#3498db", "#e91e63",
         "#009688", "#ff5722", "#795548", "#9c27b0", "#4caf50", "#607d8b"};
     // Polar curves cycle through the first ten.
-    static constexpr std::size_t _POLAR_PALETTE_SIZE = 10;
-    static constexpr std::array<std::string_view, 5> _CROSS_SECTION_COLORS{
+    static constexpr std::size_t POLAR_PALETTE_SIZE = 10;
+    static constexpr std::array<std::string_view, 5> CROSS_SECTION_COLORS{
         "#c0392b", "#2c3e50", "#8e44ad", "#27ae60", "#e67e22"};
     // Red belongs to fitted curves; data never take it.
-    static constexpr std::string_view _FIT_RED = "#e74c3c";
-    static constexpr std::string_view _DATA_BLUE = "#2980b9";
-    static constexpr std::array<std::string_view, 10> _BATCH_PALETTE{
+    static constexpr std::string_view FIT_RED = "#e74c3c";
+    static constexpr std::string_view DATA_BLUE = "#2980b9";
+    static constexpr std::array<std::string_view, 10> BATCH_PALETTE{
         "#f1c40f", "#e91e63", "#1abc9c", "#2ecc71", "#7f8c8d",
         "#3498db", "#9b59b6", "#e67e22", "#16a085", "#2980b9"};
 
@@ -95,7 +95,7 @@ public:
     // r > 0.6, g < 0.35 and b < 0.35 becomes `fallback`; anything else, including a text that
     // is no colour, comes back unchanged.
     static std::optional<std::string> _safe_data_color(std::optional<std::string_view> color,
-                                                       std::string_view fallback = _DATA_BLUE);
+                                                       std::string_view fallback = DATA_BLUE);
 
     // The parameter list's BOX text at the lower-right corner of the axes box (fixed on screen,
     // also for 3D axes); nothing when the text is absent or empty.
@@ -228,7 +228,7 @@ public:
     // Points (with error bars when the record has them) below the fitted line, the categories
     // as x tick labels and the equation with R² in a box at the upper left.
     figure::Axes& plot_calibration(figure::Axes& ax, const batch::CalibrationRecord& calib,
-                                   const std::string& color = std::string(_FIT_RED),
+                                   const std::string& color = std::string(FIT_RED),
                                    const std::string& point_color = "#2c3e50", bool show_equation = true,
                                    const std::string& ylabel = "Parâmetro", const std::string& marker = "s",
                                    double markersize = 8.0) const;

@@ -138,7 +138,7 @@ std::pair<std::vector<double>, std::vector<double>> sample_model(const experimen
 void draw_catalogue_fit(figure::Axes& ax, std::span<const double> x, const experimental::ModelFunction& func,
                         std::span<const double> params, const std::string& model_name, const std::string& result_text) {
     const auto [xs, ys] = sample_model(func, params, x);
-    ax.plot(xs, ys, line_props(std::string(PlotEngine::_FIT_RED), kFitWidthPt, "--", "Fit: " + model_name, kFitZorder));
+    ax.plot(xs, ys, line_props(std::string(PlotEngine::FIT_RED), kFitWidthPt, "--", "Fit: " + model_name, kFitZorder));
     ax.text(kBoxX, kBoxY, result_text, corner_box(kResultFontPt, kResultBoxPad, "gray", kResultBoxAlpha));
 }
 
@@ -146,7 +146,7 @@ void draw_shen_fit(figure::Axes& ax, std::span<const double> x, const experiment
                    std::span<const double> params, double r2, const std::string& equation) {
     const auto [xs, ys] = sample_model(func, params, x);
     ax.plot(xs, ys,
-            line_props(std::string(PlotEngine::_FIT_RED), kFitWidthPt, "-", format("Shen (R²=%.4f)", r2), kFitZorder));
+            line_props(std::string(PlotEngine::FIT_RED), kFitWidthPt, "-", format("Shen (R²=%.4f)", r2), kFitZorder));
     ax.text(kBoxX, kBoxY, equation, corner_box(kShenFontPt, kShenBoxPad, kShenBoxEdge, kShenBoxAlpha));
 }
 
@@ -165,7 +165,7 @@ void draw_deconvolution(figure::Axes& ax, std::span<const double> x, std::span<c
     data.markersize_pt = kDeconvDataSizePt;
     data.alpha = kDeconvDataAlpha;
     ax.plot(x, y, data);
-    ax.plot(x, result.total, line_props(std::string(PlotEngine::_FIT_RED), kDeconvTotalWidthPt, "-",
+    ax.plot(x, result.total, line_props(std::string(PlotEngine::FIT_RED), kDeconvTotalWidthPt, "-",
                                         format("Ajuste total  (R²=%.4f)", result.r2), kFitZorder));
 
     for (std::size_t i = 0; i < result.components.size(); ++i) {
@@ -191,7 +191,7 @@ void draw_baseline_correction(figure::Axes& ax, std::span<const double> x, std::
     figure::LineProps raw = line_props(kRawColor, kRawWidthPt, "-", "Original");
     raw.alpha = kRawAlpha;
     ax.plot(x, y, raw);
-    ax.plot(x, baseline, line_props(std::string(PlotEngine::_FIT_RED), kBaselineWidthPt, "--", "Baseline"));
+    ax.plot(x, baseline, line_props(std::string(PlotEngine::FIT_RED), kBaselineWidthPt, "--", "Baseline"));
 
     std::vector<double> corrected(y.size());
     for (std::size_t i = 0; i < y.size(); ++i) corrected[i] = y[i] - baseline[i];

@@ -121,7 +121,7 @@ std::shared_ptr<figure::Surface3D> PlotEngine::draw_surface_3d_advanced(
         const auto& cut = cross_sections[i];
         const std::size_t row = nearest_row(grid.y, cut.y);
         figure::LineProps line;
-        line.color = _CROSS_SECTION_COLORS[i % _CROSS_SECTION_COLORS.size()];
+        line.color = CROSS_SECTION_COLORS[i % CROSS_SECTION_COLORS.size()];
         line.linewidth_pt = cut.linewidth;
         line.label = cut.label;
         line.zorder = kCrossSectionZorder;

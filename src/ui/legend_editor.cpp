@@ -59,7 +59,7 @@ QColor parse_or(const QString& text, const QColor& fallback) {
 
 }  // namespace
 
-const std::array<const char*, 11> LegendEditor::_POSITIONS{
+const std::array<const char*, 11> LegendEditor::POSITIONS{
     "best",         "upper right",  "upper left",   "lower left",   "lower right", "right",
     "center left",  "center right", "lower center", "upper center", "center",
 };
@@ -89,8 +89,8 @@ LegendEditor::LegendEditor(figure::Axes& ax, figure::FigureCanvas& canvas, QWidg
     sl_fs->setValue(has_texts ? static_cast<int>(std::trunc(legend->options().fontsize_pt)) : FONT_WITHOUT_LEGEND);
     _fs_lbl->setText(QString::number(sl_fs->value()));
     const int code = legend ? figure::legend_location_code(legend->options().loc) : -1;
-    pos_cb->setCurrentText(QString::fromLatin1(code >= 0 && code < static_cast<int>(_POSITIONS.size())
-                                                   ? _POSITIONS[static_cast<std::size_t>(code)]
+    pos_cb->setCurrentText(QString::fromLatin1(code >= 0 && code < static_cast<int>(POSITIONS.size())
+                                                   ? POSITIONS[static_cast<std::size_t>(code)]
                                                    : DEFAULT_POSITION));
     visible_cb->setChecked(legend && legend->visible());
 }
@@ -133,7 +133,7 @@ void LegendEditor::build() {
 
     add_label(column, QStringLiteral("Posição:"), ui_font(12));
     pos_cb = new QComboBox;
-    for (const char* p : _POSITIONS) pos_cb->addItem(QString::fromLatin1(p));
+    for (const char* p : POSITIONS) pos_cb->addItem(QString::fromLatin1(p));
     column->addWidget(pos_cb);
     visible_cb = new QCheckBox(QStringLiteral("Mostrar legenda"));
     visible_cb->setFont(ui_font(12));

@@ -29,7 +29,7 @@ public:
     static constexpr int WIDTH = 480;
     static constexpr int HEIGHT = 620;
     // In the order of the legend's location codes 0 to 10.
-    static const std::array<const char*, 11> _POSITIONS;
+    static const std::array<const char*, 11> POSITIONS;
 
     LegendEditor(figure::Axes& ax, figure::FigureCanvas& canvas, QWidget* parent = nullptr);
 

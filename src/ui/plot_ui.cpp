@@ -15,7 +15,7 @@
 
 namespace velorim::ui {
 
-const std::array<const char*, 10> _FIT_SEPARATORS{
+const std::array<const char*, 10> FIT_SEPARATORS{
     "Nenhum",
     "Automático (Melhor Ajuste)",
     "Ajuste Inteligente (IA)",
@@ -57,13 +57,13 @@ void collect_messages(const std::exception_ptr& failure, QStringList& out) {
 
 }  // namespace
 
-std::string line_style_code(const QString& label) { return code_of(_LINE_STYLES_MAP, label, "-"); }
+std::string line_style_code(const QString& label) { return code_of(LINE_STYLES_MAP, label, "-"); }
 
-std::string marker_code(const QString& label) { return code_of(_MARKERS_MAP, label, ""); }
+std::string marker_code(const QString& label) { return code_of(MARKERS_MAP, label, ""); }
 
 bool is_fit_separator(const QString& entry) {
     const QByteArray utf8 = entry.toUtf8();
-    for (const char* s : _FIT_SEPARATORS) {
+    for (const char* s : FIT_SEPARATORS) {
         if (utf8 == s) return true;
     }
     return false;

@@ -48,10 +48,10 @@ class SidebarUI;
 class WorkspaceShortcuts;
 
 // Experimental curve styles and markers: list label -> drawing code.
-inline constexpr const auto& _LINE_STYLES_MAP = LINE_STYLES;
-inline constexpr const auto& _MARKERS_MAP = MARKERS;
+inline constexpr const auto& LINE_STYLES_MAP = LINE_STYLES;
+inline constexpr const auto& MARKERS_MAP = MARKERS;
 // Entries of the fit list that name no single model.
-extern const std::array<const char*, 10> _FIT_SEPARATORS;
+extern const std::array<const char*, 10> FIT_SEPARATORS;
 // Unknown labels: a solid line, no marker.
 std::string line_style_code(const QString& label);
 std::string marker_code(const QString& label);

@@ -53,6 +53,41 @@ TEST(Axes3D, ProjectsToAxesFractionsWithTheCurrentView) {
     EXPECT_DOUBLE_EQ(std::remainder(ax.azim() - 250.0, 360.0), 0.0);
 }
 
+// Lines and texts of plain (x, y) data sit on the floor of 3D axes, one point at a time or a whole
+// array at once: both land on the reference's pixels of the floor corners.
+TEST(Axes3D, FlatDataLandsOnTheFloorPointByPointAndInBatch) {
+    Figure fig;
+    auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
+    ax.set_xlim(-10, 10);
+    ax.set_ylim(-10, 10);
+    ax.set_zlim(-1, 1);
+    ax.view_init(30, 250);
+    const QImage img = render_image(fig, 100.0);
+    const QJsonObject view = testing::figure_reference()["proj3d"].toObject()["views"].toArray()[0].toObject();
+    std::vector<double> xs, ys;
+    std::vector<QPointF> expected;
+    for (const auto& value : view["persp"].toObject()["points"].toArray()) {
+        const QJsonObject point = value.toObject();
+        const QJsonArray xyz = point["xyz"].toArray();
+        if (xyz[2].toDouble() != -1.0) continue;  // only the floor's corners
+        const QJsonArray px = point["px"].toArray();
+        xs.push_back(xyz[0].toDouble());
+        ys.push_back(xyz[1].toDouble());
+        expected.emplace_back(px[0].toDouble(), img.height() - px[1].toDouble());  // the reference counts y up
+    }
+    ASSERT_EQ(expected.size(), 4u);
+    std::vector<QPointF> batch;
+    ax.project(xs, ys, batch);
+    ASSERT_EQ(batch.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const QPointF single = ax.project(xs[i], ys[i]);
+        EXPECT_NEAR(single.x(), expected[i].x(), 1e-6) << i;
+        EXPECT_NEAR(single.y(), expected[i].y(), 1e-6) << i;
+        EXPECT_NEAR(batch[i].x(), expected[i].x(), 1e-6) << i;
+        EXPECT_NEAR(batch[i].y(), expected[i].y(), 1e-6) << i;
+    }
+}
+
 TEST(Axes3D, AutoscaleGivesXAndYAMarginAndZNone) {
     const QJsonObject ref = testing::figure_reference()["proj3d"].toObject()["surface_autoscale"].toObject();
     Figure fig;

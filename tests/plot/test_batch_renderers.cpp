@@ -205,7 +205,7 @@ TEST_F(BatchOverlay, SamplesWithoutPointsOrWithOnePointStillDraw) {
 TEST_F(BatchCalibration, PointsAboveTheLineWithEquationAndCategories) {
     const auto calib = batch::BatchEngine::calibration(std::vector<double>{1.0, 3.5, 5.0, 7.5},
                                                        std::vector<std::string>{"A", "B", "C", "D"});
-    engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::_FIT_RED), "#2c3e50", true, "θ (rad)");
+    engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::FIT_RED), "#2c3e50", true, "θ (rad)");
 
     const Line2D* points = line_labelled(ax, "Dados");
     const Line2D* line = line_labelled(ax, "Ajuste Linear");

@@ -55,7 +55,7 @@ TEST_F(CurveFixture, TheTwentyFirstCurveTakesTheFirstPaletteColourAgain) {
     engine.plot_multiple_2d(ax, expressions, 0.0, 1.0, 3, params(""), 1.0);
     const auto lines = artists_of<Line2D>(ax);
     ASSERT_EQ(lines.size(), 21u);
-    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(hex(lines[i]), plot::PlotEngine::_CURVE_PALETTE[i]) << i;
+    for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(hex(lines[i]), plot::PlotEngine::CURVE_PALETTE[i]) << i;
     EXPECT_EQ(hex(lines[20]), "#2980b9");
 }
 

@@ -32,5 +32,5 @@ TEST(DataColour, NoColourStaysNoneAndTheFallbackIsTheCallers) {
     EXPECT_EQ(PlotEngine::_safe_data_color(""), std::nullopt);
     EXPECT_EQ(PlotEngine::_safe_data_color("red", "#123456"), "#123456");
     EXPECT_EQ(PlotEngine::_safe_data_color("green", "#123456"), "green");
-    EXPECT_EQ(PlotEngine::_FIT_RED, "#e74c3c");
+    EXPECT_EQ(PlotEngine::FIT_RED, "#e74c3c");
 }

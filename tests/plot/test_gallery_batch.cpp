@@ -78,7 +78,7 @@ TEST_F(BatchGallery, Calibration) {
         std::vector<double>{0.12, 0.25, 0.31, 0.47, 0.55, 0.69},
         std::vector<std::string>{"0,5 mM", "1 mM", "2 mM", "4 mM", "8 mM", "16 mM"},
         std::vector<double>{0.02, 0.03, 0.02, 0.04, 0.03, 0.05});
-    engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::_FIT_RED), "#2c3e50", true, "θ");
+    engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::FIT_RED), "#2c3e50", true, "θ");
     ax.set_title("Calibração: θ vs. Amostra");
     save(fig, "calibration");
 }

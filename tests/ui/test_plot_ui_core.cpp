@@ -241,7 +241,7 @@ TEST_F(Workspace, ModuleTablesMapLabelsToCodes) {
     EXPECT_EQ(marker_code("X        ✕"), "x");
     EXPECT_EQ(marker_code("Ponto    •"), ".");
     EXPECT_EQ(marker_code("Círculo ●"), "");
-    for (const char* header : {_FIT_SEPARATORS[3], _FIT_SEPARATORS[9]}) {
+    for (const char* header : {FIT_SEPARATORS[3], FIT_SEPARATORS[9]}) {
         EXPECT_EQ(QString::fromUtf8(header).size(), 25) << header;
     }
     EXPECT_TRUE(is_fit_separator("── Lente Térmica ────────"));

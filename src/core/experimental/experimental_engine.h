@@ -2,7 +2,7 @@
 // The experimental analysis engine: one current data table and the operations on a measured
 // signal. No user interface; errors are velorim::Error carrying the Portuguese message.
 #include "core/experimental/signal/baseline.h"
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/signature.h"
 #include "core/experimental/fitting/thermal_lens.h"

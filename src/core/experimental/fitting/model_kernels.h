@@ -2,7 +2,7 @@
 // The catalogue's kernels, f(x; p) for every sample, and the analytic Jacobians, one column per
 // parameter, of the models that have one. They are reached through the model table; the geometry
 // is read by the full Shen model only.
-#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/model_id.h"
 
 #include <Eigen/Core>
 

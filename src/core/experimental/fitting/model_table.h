@@ -4,7 +4,7 @@
 // kernel and one row.
 #include "core/experimental/fitting/initial_guess.h"
 #include "core/experimental/fitting/model_kernels.h"
-#include "core/experimental/fitting/models.h"
+#include "core/experimental/fitting/model_id.h"
 
 #include <array>
 #include <cstddef>

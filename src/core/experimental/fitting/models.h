@@ -1,6 +1,8 @@
 #pragma once
 // The catalogue of model functions fitted to measured signals. Every model returns a value for
 // any real parameters: the guards on widths, times and abscissas are part of its definition.
+#include "core/experimental/fitting/model_id.h"
+
 #include <Eigen/Core>
 
 #include <array>
@@ -12,23 +14,6 @@
 #include <vector>
 
 namespace velorim::experimental {
-
-enum class ModelId {
-    linear, quadratic, cubic, quartic, exp_decay, exp_growth, double_exp, stretched_exp, gaussian,
-    double_gaussian, lognormal, lorentzian, double_lorentzian, pseudo_voigt, sinusoidal, damped_osc,
-    power_law, sigmoid, tanh_func, erf_func, fano, hill, hyperbola, thermal_lens, thermal_lens_offset,
-    thermal_lens_shen_full,  // the last enumerator: kModelCount counts up to it
-};
-
-inline constexpr std::size_t kModelCount = static_cast<std::size_t>(ModelId::thermal_lens_shen_full) + 1;
-
-// Optical geometry of the full Shen model: mode mismatch m, M (ratio of waists) and V.
-struct ShenGeometry {
-    double m = 1.0;
-    double M = 1.0;
-    double V = 1.0;
-    bool operator==(const ShenGeometry&) const = default;
-};
 
 // A catalogue model as a value: evaluated as f(x, params) on any array. The full Shen model
 // carries its bound geometry.
@@ -70,8 +55,6 @@ struct CatalogueEntry {
 // The 26 models in catalogue order (the order of the automatic search and of its ties).
 const std::vector<CatalogueEntry>& catalogue();
 
-inline constexpr std::string_view kShenFullName = "Lente Térmica (Shen Completo)";
-
 std::string_view model_name(ModelId id);
 
 // The catalogue model called `name`; the full Shen model comes with the default geometry.
@@ -85,7 +68,6 @@ std::vector<std::string> parameter_labels(std::string_view name, std::size_t cou
 ModelFunction make_shen_full(double m = 1.0, std::optional<double> M = std::nullopt, double V = 1.0);
 
 using Values = std::vector<double>;
-using Samples = std::span<const double>;
 
 Values m_linear(Samples x, double a, double b);
 Values m_quadratic(Samples x, double a, double b, double c);

@@ -1,6 +1,6 @@
 #pragma once
 // Reading a measurement file into a table: the reader is chosen by the file name's extension.
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Gathers the numeric rows of a text file and settles on the column count most rows agree on.
 // Values live in a block store that is released block by block while the columns are built, so a
 // large file costs about one copy of its kept numbers.
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 #include "core/experimental/readers/value_blocks.h"
 
 #include <cstddef>

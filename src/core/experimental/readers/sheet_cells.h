@@ -2,7 +2,7 @@
 // What the spreadsheet readers share: the cells of the first worksheet, turned into a table by
 // the used range (the bounding box of the cells holding a value) and the rule that a row with
 // any missing cell is dropped.
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,7 +2,7 @@
 // The forgiving reader of delimited text: decimal commas, any mix of blank, tab, semicolon and
 // comma separators, "#" comments, header lines and units beside numbers. Input is streamed, so
 // memory follows the numbers kept, not the file size.
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 #include "core/experimental/readers/row_collector.h"
 #include "core/experimental/readers/text_decoder.h"
 

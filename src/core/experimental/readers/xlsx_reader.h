@@ -1,6 +1,6 @@
 #pragma once
 // ".xlsx": the first worksheet in workbook order, read without a header row.
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 
 #include <string>
 

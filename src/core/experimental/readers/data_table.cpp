@@ -1,4 +1,4 @@
-#include "core/experimental/data_table.h"
+#include "core/experimental/readers/data_table.h"
 
 #include <algorithm>
 
