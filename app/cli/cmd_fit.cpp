@@ -8,6 +8,7 @@
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
+#include "base/error.h"
 
 #include <limits>
 
