@@ -3,7 +3,7 @@
 // the reader must accept. The two environments are built once, offscreen, and reused.
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
-#include "ui/project_file.h"
+#include "core/project/project_file.h"
 #include "base/error.h"
 #include "base/worker_pool.h"
 #include "fontconfig_leaks.h"

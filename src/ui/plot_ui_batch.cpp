@@ -248,7 +248,7 @@ void PlotUI::draw_batch_calibration() {
         figure->clear();
         figure::Axes& ax = figure->add_subplot<figure::Axes>(1, 1, 0);
         const QString ylabel = text(s, "ylabel_entry").trimmed();
-        plot_engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::_FIT_RED), "#2c3e50", true,
+        plot_engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::FIT_RED), "#2c3e50", true,
                                      ylabel.isEmpty() ? key : utf8(ylabel));
         const QString title = text(s, "title_entry").trimmed();
         ax.set_title(title.isEmpty() ? "Calibração: " + key + " vs. Amostra" : utf8(title));
