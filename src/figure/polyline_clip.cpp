@@ -45,21 +45,32 @@ bool clip_segment(QPointF a, QPointF b, const QRectF& r, Crossing& enter, Crossi
 // parameter, and the point is kept inside the rectangle: a stroker handed an infinite
 // coordinate dashes forever.
 QPointF crossing_point(QPointF a, QPointF b, const Crossing& c, const QRectF& r) {
-    if (c.edge < 0) return c.t == 0.0 ? a : b;
+    const auto inside_range = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.5 * (lo + hi); };
+    // An end the segment keeps is inside, or outside only by the rounding of a segment far
+    // longer than the rectangle (an end at 1e300 makes one at 1e17 look like an edge point).
+    if (c.edge < 0) {
+        const QPointF end = c.t == 0.0 ? a : b;
+        return {inside_range(end.x(), r.left(), r.right()), inside_range(end.y(), r.top(), r.bottom())};
+    }
     const double edges[4] = {r.left(), r.right(), r.top(), r.bottom()};
     const double e = edges[c.edge];
     const double half_dx = 0.5 * b.x() - 0.5 * a.x();
     const double half_dy = 0.5 * b.y() - 0.5 * a.y();
     QPointF p = c.edge < 2 ? QPointF(e, a.y() + (e - a.x()) * (half_dy / half_dx)) : QPointF(a.x() + (e - a.y()) * (half_dx / half_dy), e);
     if (!std::isfinite(p.x()) || !std::isfinite(p.y())) p = QPointF(a.x() + 2.0 * c.t * half_dx, a.y() + 2.0 * c.t * half_dy);
-    const auto inside_range = [](double v, double lo, double hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.5 * (lo + hi); };
     return {inside_range(p.x(), r.left(), r.right()), inside_range(p.y(), r.top(), r.bottom())};
 }
 
 }  // namespace
 
-std::vector<std::vector<QPointF>> clip_polyline(const std::vector<QPointF>& points, const QRectF& rect) {
+std::vector<std::vector<QPointF>> clip_polyline(const std::vector<QPointF>& points, const QRectF& given) {
     std::vector<std::vector<QPointF>> parts;
+    // An axes squeezed by its own labels can have a box of negative width; nothing finite shows
+    // in a box that is not.
+    const QRectF rect = given.normalized();
+    if (!std::isfinite(rect.left()) || !std::isfinite(rect.right()) || !std::isfinite(rect.top()) || !std::isfinite(rect.bottom())) {
+        return parts;
+    }
     if (points.size() == 1) {
         if (inside(points[0], rect)) parts.push_back(points);
         return parts;

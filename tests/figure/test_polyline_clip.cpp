@@ -63,9 +63,13 @@ TEST(PolylineClip, OverflowingSegmentsGiveFinitePointsInside) {
         {{-1e308, 5}, {1e308, 6}},
         {{-1e308, -1e308}, {1e308, 1e308}},
         {{5, -1e308}, {5, 1e308}, {-1e308, 5}, {1e308, 5}},
+        {{5, 5}, {3.6e17, 5}},
+        {{-1e300, 5}, {3.6e17, 5}, {5, 5}},  // the far end rounds the near one onto the edge
     };
     for (const Polyline& in : inputs) {
-        for (const Polyline& part : clip_polyline(in, r)) {
+        // A box given with its corners swapped is the same box.
+        for (const QRectF& box : {r, QRectF(10, 10, -10, -10)})
+        for (const Polyline& part : clip_polyline(in, box)) {
             for (const QPointF& p : part) {
                 EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()) && r.contains(p)) << p.x() << ", " << p.y();
             }
