@@ -163,6 +163,25 @@ TEST(LeastSquares, TrustRegionReflectiveRejectsImpossibleStarts) {
     EXPECT_THROW(vn::trf_fit(nan_problem, std::vector<double>{0.5, 0.5}), velorim::Error);
 }
 
+// A budget is a number of evaluations the solver may spend: exactly as many as a converging run
+// used are enough, one fewer is not.
+TEST(LeastSquares, LevenbergMarquardtBudgetIsExact) {
+    std::vector<double> x, y;
+    const auto problem = decay(x, y);
+    const auto free_run = vn::lm_fit(problem, std::vector<double>{1, 1});
+    ASSERT_TRUE(free_run.success) << free_run.message;
+    ASSERT_GT(free_run.nfev, 1);
+    vn::LmOptions options;
+    options.max_evaluations = free_run.nfev;
+    const auto enough = vn::lm_fit(problem, std::vector<double>{1, 1}, options);
+    EXPECT_TRUE(enough.success) << enough.message;
+    EXPECT_EQ(enough.nfev, free_run.nfev);
+    options.max_evaluations = free_run.nfev - 1;
+    const auto short_run = vn::lm_fit(problem, std::vector<double>{1, 1}, options);
+    EXPECT_FALSE(short_run.success);
+    EXPECT_LE(short_run.nfev, free_run.nfev - 1);
+}
+
 TEST(LeastSquares, TrustRegionBudgetCountsResidualEvaluationsOnly) {
     std::vector<double> x, y;
     auto problem = decay(x, y);
