@@ -6,6 +6,7 @@
 // runs over fuzzed R² values. The thermal-lens multi-start fits run with a small work budget, so
 // that they stop after a few starts.
 #include "core/experimental/fitting/fitting.h"
+#include "core/experimental/fitting/model_table.h"
 #include "core/experimental/fitting/signature.h"
 #include "core/experimental/fitting/thermal_lens.h"
 #include "base/error.h"
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::size_t kind = selector % kinds;
         if (kind < models.size()) {
-            const auto fit = apply_fit(x, y, models[kind].first);
+            const auto fit = apply_fit(x, y, model_name(models[kind]));
             if (fit && fit->popt.size() != fit->func.param_count()) std::abort();
         } else if (kind == models.size()) {
             (void)fit_thermal_lens_robust(x, y, selector & 0x80 ? "Lente Térmica (Shen)" : "Lente Térmica + Offset",
@@ -58,14 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (kind == models.size() + 1) {
             (void)fit_shen_full(x, y, 1.5, std::nullopt, 2.0, 1e-4, small_limits());
         } else {
-            const std::vector<std::string> order = _priority(_signature(x, y), models);
+            const std::vector<ModelId> order = _priority(_signature(x, y), models);
             if (order.size() != models.size()) std::abort();
             // The R² each model "reaches" comes from the samples themselves.
-            const TrialFit trial = [&](const std::string& name) -> std::optional<ParamsAndR2> {
-                const std::size_t i = static_cast<std::size_t>(std::find(order.begin(), order.end(), name) - order.begin());
-                const auto model = std::find_if(models.begin(), models.end(), [&](const auto& m) { return m.first == name; });
-                if (i >= y.size() || model == models.end()) return std::nullopt;
-                return ParamsAndR2{std::vector<double>(model->second.param_count(), 1.0), y[i]};
+            const TrialFit trial = [&](ModelId id) -> std::optional<ParamsAndR2> {
+                const std::size_t i = static_cast<std::size_t>(std::find(order.begin(), order.end(), id) - order.begin());
+                if (i >= y.size()) return std::nullopt;
+                return ParamsAndR2{std::vector<double>(model_row(id).labels.count, 1.0), y[i]};
             };
             (void)search_models(order, trial, selector & 0x80 ? std::optional<double>(0.998) : std::nullopt);
         }
