@@ -55,13 +55,8 @@ constexpr double kCycleBandAlpha = 0.25;
 constexpr const char* kCycleMeanColor = "#d35400";
 constexpr double kCycleMeanWidthPt = 2.2;
 
-std::string formatted(const char* pattern, double value) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, pattern, value);
-    return buf;
-}
-
-std::string formatted(const char* pattern, std::size_t value) {
+template <class Number>
+std::string formatted(const char* pattern, Number value) {
     char buf[96];
     std::snprintf(buf, sizeof buf, pattern, value);
     return buf;

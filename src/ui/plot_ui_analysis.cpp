@@ -19,7 +19,6 @@ namespace {
 using namespace panel_read;
 
 constexpr const char* kOpenTitle = "Abrir arquivo de dados";
-constexpr const char* kDataFilters = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;Todos (*.*)";
 constexpr const char* kReadingStatus = "Lendo arquivo…";
 constexpr const char* kDeconvolvingStatus = "Ajustando…";
 constexpr int kDefaultPeakCount = 2;
@@ -53,7 +52,7 @@ std::optional<SelectedSignal> analysis_signal(const PlotUI& ui, const SidebarUI*
 
 void PlotUI::import_file() {
     if (busy()) return;
-    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kOpenTitle), QString::fromUtf8(kDataFilters));
+    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kOpenTitle), QString::fromUtf8(DATA_FILE_FILTERS));
     if (path.isEmpty()) return;
     import_path(path);
 }

@@ -19,7 +19,6 @@ namespace {
 using namespace panel_read;
 
 constexpr const char* kAddTitle = "Adicionar amostra(s) ao lote";
-constexpr const char* kDataFilters = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;Todos (*.*)";
 constexpr const char* kFitError = "Erro no ajuste em lote";
 constexpr const char* kNoSamples = "Adicione amostras ao lote primeiro.";
 constexpr const char* kReadingStatus = "Lendo amostras…";
@@ -102,7 +101,7 @@ void PlotUI::_batch_update_label() {
 
 void PlotUI::batch_add_sample() {
     if (busy()) return;
-    const QStringList paths = dialogs.open_files(QString::fromUtf8(kAddTitle), QString::fromUtf8(kDataFilters),
+    const QStringList paths = dialogs.open_files(QString::fromUtf8(kAddTitle), QString::fromUtf8(DATA_FILE_FILTERS),
                                                  file_folders().start_for(FileKind::data));
     if (paths.isEmpty()) return;
     file_folders().remember(FileKind::data, paths.front());

@@ -48,15 +48,6 @@ struct ExperimentalFit {
 
 namespace {
 
-// An optional number: empty text is none, text that is no number is an error the user sees.
-std::optional<double> optional_number(const SidebarUI* s, const char* name, const char* what) {
-    const QString raw = text(s, name).trimmed();
-    if (raw.isEmpty()) return std::nullopt;
-    const auto v = decimal(raw);
-    if (!v) throw Error(std::string("Valor inválido para ") + what + ": \"" + utf8(raw) + "\".");
-    return v;
-}
-
 double number_or(const SidebarUI* s, const char* name, double fallback) {
     return decimal(text(s, name)).value_or(fallback);
 }

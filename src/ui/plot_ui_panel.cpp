@@ -1,5 +1,7 @@
 #include "ui/plot_ui_panel.h"
 
+#include "base/error.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -105,6 +107,14 @@ QString shortest_repr(double v) {
         out += e;
     }
     return QString::fromStdString((negative ? "-" : "") + out);
+}
+
+std::optional<double> optional_number(const SidebarUI* s, const char* name, const char* what) {
+    const QString raw = text(s, name).trimmed();
+    if (raw.isEmpty()) return std::nullopt;
+    const auto v = decimal(raw);
+    if (!v) throw Error(std::string("Valor inválido para ") + what + ": \"" + utf8(raw) + "\".");
+    return v;
 }
 
 }  // namespace velorim::ui::panel_read

@@ -16,11 +16,16 @@ std::optional<double> decimal(const QString& text);
 // A whole number ("3", " +2 "); nothing for "2.5" or text.
 std::optional<int> whole(const QString& text);
 
+// The filters of every dialog that opens measurement files.
+inline constexpr const char* DATA_FILE_FILTERS = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;Todos (*.*)";
+
 // Text of an entry, combo box or text box; `fallback` when absent.
 QString text(const SidebarUI* s, const char* name, const QString& fallback = {});
 bool has(const SidebarUI* s, const char* name);
 double slider(const SidebarUI* s, const char* name, double fallback);
 bool ticked(const SidebarUI* s, const char* name, bool fallback = false);
+// An optional number: empty text is none; text that is no number is a velorim::Error naming `what`.
+std::optional<double> optional_number(const SidebarUI* s, const char* name, const char* what);
 // The four bounds of `names`; all four `fallback` when any does not parse.
 std::array<double, 4> bounds(const SidebarUI* s, const std::array<const char*, 4>& names,
                              const std::array<double, 4>& fallback);

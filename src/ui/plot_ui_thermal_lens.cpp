@@ -23,7 +23,6 @@ namespace {
 using namespace panel_read;
 
 constexpr const char* kAddTitle = "Adicionar arquivo de Lente Térmica";
-constexpr const char* kDataFilters = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;Todos (*.*)";
 constexpr const char* kAverageError = "Erro na Média TL";
 constexpr const char* kIntraError = "Erro na Média TL Intra-Arquivo";
 constexpr const char* kAveragingStatus = "Calculando a média…";
@@ -68,14 +67,6 @@ std::size_t column_index(const SidebarUI* s, const char* name, int fallback) {
     return static_cast<std::size_t>(*v);
 }
 
-std::optional<double> optional_number(const SidebarUI* s, const char* name, const char* what) {
-    const QString raw = text(s, name).trimmed();
-    if (raw.isEmpty()) return std::nullopt;
-    const auto v = decimal(raw);
-    if (!v) throw Error(std::string("Valor inválido para ") + what + ": \"" + utf8(raw) + "\".");
-    return v;
-}
-
 struct FileAverageOutcome {
     experimental::FileAverage average;
     AverageFitChoice choice;
@@ -112,7 +103,7 @@ void draw_file_average_figure(figure::Figure& fig, const FileAverageOutcome& out
 }  // namespace
 
 void PlotUI::tl_add_file() {
-    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kAddTitle), QString::fromUtf8(kDataFilters));
+    const QString path = ask_open_path(FileKind::data, QString::fromUtf8(kAddTitle), QString::fromUtf8(DATA_FILE_FILTERS));
     if (path.isEmpty()) return;
     _tl_files.append(path);
     if (auto* label = sidebar() ? sidebar()->control<controls::Label>("tl_files_label") : nullptr) {
