@@ -12,7 +12,14 @@ namespace velorim::numerics {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-// A parameter whose share in a null direction of J passes this is one the record cannot fix.
+// With its columns brought to unit length (so that a parameter's units do not count), J whose
+// singular value falls below this share of the largest one is near singular along that direction:
+// JᵀJ's condition number passes 1e12, a direction the record fixes a million times worse than the
+// best one, where a difference Jacobian's own error (about 1e-10) is already a part in 1e4 of the
+// answer. The certified problems stay above 1e-5.
+constexpr double kNearSingular = 1e-6;
+// A parameter whose share in such a direction passes this is one the record cannot fix; below it
+// the share is the rounding of the decomposition.
 constexpr double kNullShare = 1e-6;
 
 double student_t_975(std::size_t dof) {
@@ -47,13 +54,18 @@ FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const do
         return s;
     }
 
-    // (JᵀJ)⁻¹ = V·S⁻²·Vᵀ over the singular values that carry information, as scipy's curve_fit
-    // forms it; the rest are the directions the record leaves free.
-    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinV);
+    // With J = Js·D (D the column lengths), (JᵀJ)⁻¹ = D⁻¹·V·S⁻²·Vᵀ·D⁻¹ over the directions of Js
+    // that carry information, as scipy's curve_fit forms it without the scaling; the rest are the
+    // directions the record leaves free or nearly so.
+    Eigen::VectorXd scale = jacobian.colwise().norm().transpose();
+    for (Eigen::Index k = 0; k < scale.size(); ++k) {
+        if (!(scale(k) > 0.0)) scale(k) = 1.0;
+    }
+    const Eigen::MatrixXd scaled = jacobian * scale.cwiseInverse().asDiagonal();
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(scaled, Eigen::ComputeFullV);
     const Eigen::VectorXd& sv = svd.singularValues();
     const Eigen::MatrixXd& v = svd.matrixV();
-    const double threshold = std::numeric_limits<double>::epsilon() * static_cast<double>(std::max(s.n, s.p)) *
-                             (sv.size() > 0 ? sv(0) : 0.0);
+    const double threshold = kNearSingular * (sv.size() > 0 ? sv(0) : 0.0);
     std::vector<bool> free(s.p, false);
     Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(v.rows(), v.rows());
     for (Eigen::Index k = 0; k < static_cast<Eigen::Index>(s.p); ++k) {
@@ -66,6 +78,7 @@ FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const do
             if (std::abs(v(i, k)) > kNullShare) free[static_cast<std::size_t>(i)] = true;
         }
     }
+    inverse = scale.cwiseInverse().asDiagonal() * inverse * scale.cwiseInverse().asDiagonal();
     if (s.dof == 0) {
         s.identifiable = false;
         return s;

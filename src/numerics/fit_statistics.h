@@ -2,8 +2,9 @@
 // What a least-squares fit says about its own parameters, from the Jacobian of the residuals at
 // the optimum: covariance s²·(JᵀJ)⁻¹ with s² = SSR/(n − p), standard errors, 95 % Student-t
 // intervals, correlations, and the usual goodness and model-comparison figures. A parameter the
-// record cannot fix (JᵀJ singular along it) has no standard error: its entries are NaN and the
-// fit is flagged as not identifiable, as it is when two parameters correlate beyond |0.999|.
+// record cannot fix (JᵀJ singular or near singular along it) has no standard error: its entries
+// are NaN and the fit is flagged as not identifiable, as it is when two parameters correlate
+// beyond |0.999|.
 #include <Eigen/Core>
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Parameter uncertainties from the Jacobian at the optimum against scipy's curve_fit pcov on the
 // problems of gen_least_squares_fixtures.py, and the figures every fit report shows against their
 // closed forms.
+#include "core/experimental/fitting/fit_uncertainty.h"
 #include "core/experimental/fitting/models.h"
 #include "numerics/fit_statistics.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace ve = velorim::experimental;
 namespace vn = velorim::numerics;
@@ -129,4 +131,50 @@ TEST(FitStatistics, ARecordThatCannotFixAParameterSaysSo) {
     EXPECT_FALSE(close.identifiable);
     EXPECT_FALSE(std::isnan(close.stderr_values[0]));
     EXPECT_GT(std::abs(close.correlation(0, 1)), 0.999);
+}
+
+TEST(FitStatistics, ANearlySingularRecordLeavesTheEntangledParametersIndeterminate) {
+    // Each model has two terms a billionth apart in shape: their amplitudes' errors would come
+    // out a billion times the noise or more, numbers that mean nothing; an independent parameter
+    // keeps its error. The added ripple keeps SSR away from zero.
+    struct Case {
+        const char* name;
+        std::function<double(double x, std::span<const double> p)> f;
+        std::vector<double> p;
+        std::vector<bool> indeterminate;
+    };
+    const std::vector<Case> cases = {
+        {"two decays 1e-9 apart",
+         [](double x, std::span<const double> p) { return p[0] * std::exp(-x / p[1]) + p[2] * std::exp(-x / (p[1] * (1 + 1e-9))); },
+         {2.0, 1.0, 1.0},
+         {true, false, true}},
+        {"two slopes 1e-9 apart and an offset",
+         [](double x, std::span<const double> p) { return p[0] * x + p[1] * x * (1 + 1e-9 * x) + p[2]; },
+         {2.0, 1.0, 0.5},
+         {true, true, false}},
+    };
+    const int n = 51;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> x(n), y(n);
+        for (int i = 0; i < n; ++i) {
+            x[i] = 0.1 * i;
+            y[i] = c.f(x[i], c.p) + 1e-3 * std::sin(7.0 * i);
+        }
+        const auto residuals = [&](std::span<const double> p, std::span<double> out) {
+            for (int i = 0; i < n; ++i) out[i] = c.f(x[i], p) - y[i];
+        };
+        const auto s = ve::fit_uncertainty(residuals, n, c.p, 0.99);
+        EXPECT_FALSE(s.identifiable);
+        for (std::size_t i = 0; i < c.p.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (!c.indeterminate[i]) {
+                EXPECT_TRUE(std::isfinite(s.stderr_values[i]));
+                continue;
+            }
+            EXPECT_TRUE(std::isnan(s.stderr_values[i]));
+            EXPECT_TRUE(std::isnan(s.ci95_low[i]) && std::isnan(s.ci95_high[i]));
+            EXPECT_TRUE(std::isnan(s.covariance(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i))));
+        }
+    }
 }
