@@ -466,8 +466,8 @@ void Axes::draw_decorations(RenderContext& ctx) {
             p->setPen(pen);
             p->drawLine(edges[i]);
         }
-        draw_x_axis(ctx, xticks(ctx));
-        draw_y_axis(ctx, yticks(ctx));
+        draw_axis(ctx, xticks(ctx), true);
+        draw_axis(ctx, yticks(ctx), false);
     }
     draw_title(ctx);
 }
@@ -483,98 +483,68 @@ std::pair<double, double> tick_reach(const AxisStyle& s, double len) {
 
 }  // namespace
 
-void Axes::draw_x_axis(RenderContext& ctx, const TickSet& ticks) {
+void Axes::draw_axis(RenderContext& ctx, const TickSet& ticks, bool horizontal) {
     QPainter* p = ctx.painter();
     const QRectF b = device_box_;
-    const AxisStyle& s = x_style_;
-    const double len = ctx.px(s.major_length_pt);
-    const auto [in, out] = tick_reach(s, len);
+    const AxisStyle& s = horizontal ? x_style_ : y_style_;
+    const bool right = !horizontal && y_on_right_;
+    // Device coordinates along the axis and across it; `out` points away from the box.
+    const double edge = horizontal ? b.bottom() : (right ? b.right() : b.left());
+    const double out_dir = horizontal || right ? 1.0 : -1.0;
+    auto at = [&](double along, double across) {
+        return horizontal ? QPointF(along, across) : QPointF(across, along);
+    };
+    auto along_of = [&](double v) { return horizontal ? data_tf_.map_x(v) : data_tf_.map_y(v); };
+    auto outer_reach = [&](const QRectF& r) {
+        if (horizontal) return r.bottom();
+        return right ? r.right() : r.left();
+    };
+    auto further = [&](double a, double c) { return out_dir > 0 ? std::max(a, c) : std::min(a, c); };
+    const auto [in, out] = tick_reach(s, ctx.px(s.major_length_pt));
     if (s.ticks_visible && p != nullptr) {
         QPen pen(s.tick_color, ctx.px(s.major_width_pt));
         pen.setCapStyle(Qt::FlatCap);
         p->setPen(pen);
         for (double v : ticks.values) {
-            const double x = data_tf_.map_x(v);
-            p->drawLine(QPointF(x, b.bottom() - in), QPointF(x, b.bottom() + out));
+            p->drawLine(at(along_of(v), edge - out_dir * in), at(along_of(v), edge + out_dir * out));
         }
     }
-    double below = b.bottom() + (s.ticks_visible ? out : 0.0) + ctx.px(s.pad_pt);
-    if (s.labels_visible && !ticks.values.empty()) {
-        TextProps tp;
-        tp.font.size_pt = s.label_size_pt;
-        tp.ha = "center";
-        tp.va = "top";
-        tp.color = to_hex(s.label_color);
-        double bottom = below;
-        for (std::size_t i = 0; i < ticks.values.size() && i < ticks.labels.size(); ++i) {
-            const QPolygonF poly = draw_text_at(ctx, QPointF(data_tf_.map_x(ticks.values[i]), below),
-                                                ticks.labels[i], tp);
-            bottom = std::max(bottom, poly.boundingRect().bottom());
-        }
-        if (!ticks.offset_text.empty()) {
-            tp.ha = "right";
-            const QPolygonF poly = draw_text_at(ctx, QPointF(b.right(), bottom), ticks.offset_text, tp);
-            bottom = std::max(bottom, poly.boundingRect().bottom());
-        }
-        below = bottom;
-    }
-    if (!s.label.empty()) {
-        TextProps tp;
-        tp.font.size_pt = s.label_font_pt;
-        tp.ha = "center";
-        tp.va = "top";
-        tp.color = to_hex(s.axis_label_color);
-        draw_text_at(ctx, QPointF(b.center().x(), below + ctx.px(kLabelPadPt)), s.label, tp);
-    }
-}
-
-void Axes::draw_y_axis(RenderContext& ctx, const TickSet& ticks) {
-    QPainter* p = ctx.painter();
-    const QRectF b = device_box_;
-    const AxisStyle& s = y_style_;
-    const bool right = y_on_right_;
-    const double edge = right ? b.right() : b.left();
-    const double dir = right ? 1.0 : -1.0;  // outward
-    const double len = ctx.px(s.major_length_pt);
-    const auto [in, out] = tick_reach(s, len);
-    if (s.ticks_visible && p != nullptr) {
-        QPen pen(s.tick_color, ctx.px(s.major_width_pt));
-        pen.setCapStyle(Qt::FlatCap);
-        p->setPen(pen);
-        for (double v : ticks.values) {
-            const double y = data_tf_.map_y(v);
-            p->drawLine(QPointF(edge - dir * in, y), QPointF(edge + dir * out, y));
-        }
-    }
-    const double start = edge + dir * ((s.ticks_visible ? out : 0.0) + ctx.px(s.pad_pt));
+    const double start = edge + out_dir * ((s.ticks_visible ? out : 0.0) + ctx.px(s.pad_pt));
     double reach = start;
     if (s.labels_visible && !ticks.values.empty()) {
         TextProps tp;
         tp.font.size_pt = s.label_size_pt;
-        tp.ha = right ? "left" : "right";
-        tp.va = "center";
+        tp.ha = horizontal ? "center" : (right ? "left" : "right");
+        tp.va = horizontal ? "top" : "center";
         tp.color = to_hex(s.label_color);
         for (std::size_t i = 0; i < ticks.values.size() && i < ticks.labels.size(); ++i) {
-            const QRectF r = draw_text_at(ctx, QPointF(start, data_tf_.map_y(ticks.values[i])),
-                                          ticks.labels[i], tp).boundingRect();
-            reach = right ? std::max(reach, r.right()) : std::min(reach, r.left());
+            const QRectF r = draw_text_at(ctx, at(along_of(ticks.values[i]), start), ticks.labels[i], tp).boundingRect();
+            reach = further(reach, outer_reach(r));
         }
-        if (!ticks.offset_text.empty()) {
+        if (!ticks.offset_text.empty() && horizontal) {
+            // Under the right end, below the tick labels.
+            tp.ha = "right";
+            const QRectF r = draw_text_at(ctx, QPointF(b.right(), reach), ticks.offset_text, tp).boundingRect();
+            reach = further(reach, outer_reach(r));
+        } else if (!ticks.offset_text.empty()) {
+            // Above the top end, over the box.
             tp.ha = right ? "right" : "left";
             tp.va = "bottom";
-            draw_text_at(ctx, QPointF(right ? b.right() : b.left(), b.top() - ctx.px(2.0)),
-                         ticks.offset_text, tp);
+            draw_text_at(ctx, QPointF(edge, b.top() - ctx.px(2.0)), ticks.offset_text, tp);
         }
     }
     if (!s.label.empty()) {
         TextProps tp;
         tp.font.size_pt = s.label_font_pt;
         tp.ha = "center";
-        tp.va = right ? "top" : "bottom";  // reads upwards on both sides
-        tp.rotation_deg = 90.0;
-        tp.rotation_mode = "anchor";
+        tp.va = right || horizontal ? "top" : "bottom";  // a y label reads upwards on both sides
+        if (!horizontal) {
+            tp.rotation_deg = 90.0;
+            tp.rotation_mode = "anchor";
+        }
         tp.color = to_hex(s.axis_label_color);
-        draw_text_at(ctx, QPointF(reach + dir * ctx.px(kLabelPadPt), b.center().y()), s.label, tp);
+        const double middle = horizontal ? b.center().x() : b.center().y();
+        draw_text_at(ctx, at(middle, reach + out_dir * ctx.px(kLabelPadPt)), s.label, tp);
     }
 }
 

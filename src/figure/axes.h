@@ -210,8 +210,8 @@ protected:
     virtual void draw_decorations(RenderContext& ctx);
     void draw_artists(RenderContext& ctx);
     void draw_grid(RenderContext& ctx, const TickSet& xt, const TickSet& yt);
-    void draw_x_axis(RenderContext& ctx, const TickSet& ticks);
-    void draw_y_axis(RenderContext& ctx, const TickSet& ticks);
+    // Ticks, tick labels and the axis label of the x axis (horizontal) or the y axis.
+    void draw_axis(RenderContext& ctx, const TickSet& ticks, bool horizontal);
     void draw_title(RenderContext& ctx);
     ViewInterval& xview() { return *x_view_; }
     ViewInterval& yview() { return *y_view_; }
