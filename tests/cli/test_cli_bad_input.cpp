@@ -1,6 +1,6 @@
 // Files and arguments that are not what they seem: each ends in a Portuguese message and a
 // failing exit status, in bounded time and memory, and what is good still reads.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // velorim-cli eval: JSON on stdout, NaN as null, infinities as text, failures on stderr with 1.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

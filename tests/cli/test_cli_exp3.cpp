@@ -1,6 +1,6 @@
 // velorim-cli deconv, tl-average, tl-cycles and batch: JSON on stdout, engine failures on stderr
 // with status 1, misuse with status 2.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

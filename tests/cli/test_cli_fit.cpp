@@ -1,6 +1,6 @@
 // velorim-cli fit: catalogue fits and thermal-lens fits of a file's channels, and expression
 // models checked against the NIST StRD nonlinear regression suite.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

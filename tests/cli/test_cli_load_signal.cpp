@@ -1,5 +1,5 @@
 // velorim-cli load and signal: the table in file order, and the drawing's processing chain.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // Every subcommand refuses what it does not know; signal, fit and deconv share the clip and
 // baseline options of the processing chain.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // velorim-cli render: a project drawn offscreen and exported, and the panel written back.
+#include "support/cli_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -17,28 +17,7 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-struct RenderRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-RenderRun render(const std::string& arguments) {
-    const std::string err_path = testing::TempDir() + "velorim_render_" + std::to_string(getpid()) + ".err";
-    const std::string command =
-        std::string("'") + VELORIM_CLI_PATH + "' render " + arguments + " 2>'" + err_path + "'";
-    RenderRun run{-1, {}, {}};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = slurp(err_path);
-    std::remove(err_path.c_str());
-    return run;
-}
+CliRun render(const std::string& arguments) { return run_cli("render " + arguments); }
 
 std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
     const auto be = [&](std::size_t at) {
@@ -55,7 +34,7 @@ TEST(CliRender, DrawsExportsAndWritesThePanelBack) {
     const std::string dir = testing::TempDir();
     const std::string png = dir + "render.png";
     const std::string saved = dir + "render.vlr";
-    const RenderRun run = render("'" + FIXTURES + "theoretical_defaults.vlr' --out '" + png + "' --save-project '" + saved + "'");
+    const CliRun run = render("'" + FIXTURES + "theoretical_defaults.vlr' --out '" + png + "' --save-project '" + saved + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"out\""), std::string::npos);
     const auto [w, h] = png_size(slurp(png));
@@ -82,7 +61,7 @@ TEST(CliRender, BadProjectsFailWithTheirMessage) {
                           Case{"{\"graph_type\": \"Polar\", \"expression\": \"sin(x\"}", "Erro na Plotagem"}}) {
         const std::string path = dir + "bad.vlr";
         std::ofstream(path, std::ios::binary) << c.content;
-        const RenderRun run = render("'" + path + "' --out '" + dir + "bad.png'");
+        const CliRun run = render("'" + path + "' --out '" + dir + "bad.png'");
         EXPECT_EQ(run.status, 1) << c.content;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }

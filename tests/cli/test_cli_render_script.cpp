@@ -1,6 +1,6 @@
 // velorim-cli render with data, panel settings and actions: the order of --set and --action, the
 // figure description, the analysis actions and the exit statuses.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 // velorim-cli render runs the thermal-lens averages as their buttons do: the listed files, or the
 // cycles of the --data file, with the figure's description and the exit status.
-#include "cli_run.h"
+#include "support/cli_run.h"
 
 #include <nlohmann/json.hpp>
 

@@ -4,14 +4,11 @@
 #include <vector>
 
 #include "figure/scalar_mappable.h"
+#include "support/samples.h"
 
 namespace velorim::figure::testing {
 
-inline std::vector<double> linspace(double a, double b, size_t n) {
-    std::vector<double> v(n);
-    for (size_t i = 0; i < n; ++i) v[i] = n == 1 ? a : a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-    return v;
-}
+using test_support::linspace;
 
 template <class F>
 GridData sample_grid(size_t n, double lo, double hi, F f) {

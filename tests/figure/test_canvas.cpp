@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
-#include <QDir>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,6 +11,7 @@
 #include "figure/legend.h"
 #include "figure/widgets/figure_canvas.h"
 #include "figure/widgets/navigation_toolbar.h"
+#include "support/gallery_output.h"
 
 using namespace velorim::figure;
 
@@ -200,6 +200,5 @@ TEST(CanvasGallery, CanvasWithToolbarScreenshot) {
     QApplication::sendEvent(canvas, &move);
     QApplication::processEvents();
     EXPECT_TRUE(bar->readout().startsWith("x=5"));
-    QDir().mkpath("gallery");
-    EXPECT_TRUE(window.grab().save("gallery/canvas_toolbar.png"));
+    EXPECT_TRUE(window.grab().save(QString::fromStdString(velorim::test_support::output_path("gallery/canvas_toolbar.png"))));
 }

@@ -1,7 +1,6 @@
-// Writes one PNG and one PDF per artist kind into gallery/ for a person to look at.
+// Writes one PNG and one PDF per artist kind into the tests' gallery folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <vector>
@@ -13,29 +12,22 @@
 #include "figure/fill_between.h"
 #include "figure/legend.h"
 #include "figure/table.h"
+#include "support/gallery_output.h"
+#include "support/samples.h"
 
 using namespace velorim::figure;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[i] = a + (b - a) * i / (n - 1);
-    return v;
-}
-
-template <class F>
-std::vector<double> map(const std::vector<double>& x, F f) {
-    std::vector<double> y;
-    for (double v : x) y.push_back(f(v));
-    return y;
-}
+using velorim::test_support::linspace;
+using velorim::test_support::map;
+using velorim::test_support::output_path;
 
 void save_both(Figure& fig, const std::string& name) {
-    QDir().mkpath("gallery");
-    save_figure(fig, "gallery/" + name + ".png", {300.0, true, 0.1});
-    save_figure(fig, "gallery/" + name + ".pdf", {300.0, true, 0.1});
-    EXPECT_GT(QFileInfo(QString::fromStdString("gallery/" + name + ".png")).size(), 1000);
+    const std::string png = output_path("gallery/" + name + ".png");
+    save_figure(fig, png, {300.0, true, 0.1});
+    save_figure(fig, output_path("gallery/" + name + ".pdf"), {300.0, true, 0.1});
+    EXPECT_GT(QFileInfo(QString::fromStdString(png)).size(), 1000);
 }
 
 }  // namespace

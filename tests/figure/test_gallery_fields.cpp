@@ -1,8 +1,7 @@
-// Writes one PNG per field, map and 3D kind into gallery/ for a person to compare with the same
+// Writes one PNG per field, map and 3D kind into the tests' gallery folder for a person to compare with the same
 // figures drawn by the reference plotting library (tests/fixtures/figure2/render_peer_gallery.py).
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <string>
@@ -21,6 +20,7 @@
 #include "figure/streamplot.h"
 #include "figure/surface3d.h"
 #include "fields_samples.h"
+#include "support/gallery_output.h"
 
 namespace velorim::figure {
 namespace {
@@ -30,8 +30,7 @@ using testing::sample_field;
 using testing::sample_grid;
 
 void save(Figure& fig, const std::string& name) {
-    QDir().mkpath("gallery");
-    const std::string path = "gallery/fields_" + name + ".png";
+    const std::string path = test_support::output_path("gallery/fields_" + name + ".png");
     save_figure(fig, path, {100.0, true, 0.1});
     EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 1000) << name;
 }

@@ -10,6 +10,7 @@
 #include "figure/legend.h"
 #include "figure/legend_best.h"
 #include "figure_reference.h"
+#include "support/samples.h"
 
 using namespace velorim::figure;
 using velorim::figure::testing::doubles;
@@ -17,11 +18,7 @@ using velorim::figure::testing::figure_reference;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[i] = a + (b - a) * i / (n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
 std::vector<double> zigzag(const std::vector<double>& x, double centre) {
     std::vector<double> y;

@@ -1,7 +1,6 @@
 // Rendered pixels: lines land where their data say, clipping holds, bad input draws sanely.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,6 +11,7 @@
 #include "figure/figure.h"
 #include "figure/legend.h"
 #include "base/error.h"
+#include "support/gallery_output.h"
 
 using namespace velorim::figure;
 
@@ -128,28 +128,29 @@ TEST(Pixels, HostileInputDrawsSomethingSane) {
 TEST(Export, FormatsByExtensionAndClearErrors) {
     RedLine f({0, 10}, {0, 10});
     f.ax.set_title("Exportação");
-    QDir().mkpath("export_out");
-    save_figure(f.fig, "export_out/a.png", {300.0, true, 0.1});
-    const QImage png("export_out/a.png");
+    const std::string out = velorim::test_support::output_path("export_out/a");
+    const auto q = [&](const char* suffix) { return QString::fromStdString(out + suffix); };
+    save_figure(f.fig, out + ".png", {300.0, true, 0.1});
+    const QImage png(q(".png"));
     ASSERT_FALSE(png.isNull());
     const QRectF tight = f.fig.tight_bbox(300.0, 0.1);
     EXPECT_EQ(png.width(), static_cast<int>(std::ceil(tight.width())));
     EXPECT_LT(png.width(), 1200 + 60);
-    save_figure(f.fig, "export_out/a.pdf");
-    save_figure(f.fig, "export_out/a.svg");
-    EXPECT_GT(QFileInfo("export_out/a.pdf").size(), 500);
+    save_figure(f.fig, out + ".pdf");
+    save_figure(f.fig, out + ".svg");
+    EXPECT_GT(QFileInfo(q(".pdf")).size(), 500);
     {   // Vector PDF: an embedded font for the text, no raster image for the line.
-        QFile pdf("export_out/a.pdf");
+        QFile pdf(q(".pdf"));
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         const QByteArray bytes = pdf.readAll();
         EXPECT_TRUE(bytes.contains("/FontFile2"));
         EXPECT_TRUE(bytes.contains("DejaVuSans"));
         EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     }
-    EXPECT_GT(QFileInfo("export_out/a.svg").size(), 500);
-    EXPECT_THROW(save_figure(f.fig, "export_out/a.bmpx"), velorim::Error);
-    save_figure(f.fig, "export_out/a.jpg", {100.0, false, 0.0});
-    EXPECT_EQ(QImage("export_out/a.jpg").size(), QSize(400, 300));
+    EXPECT_GT(QFileInfo(q(".svg")).size(), 500);
+    EXPECT_THROW(save_figure(f.fig, out + ".bmpx"), velorim::Error);
+    save_figure(f.fig, out + ".jpg", {100.0, false, 0.0});
+    EXPECT_EQ(QImage(q(".jpg")).size(), QSize(400, 300));
     EXPECT_THROW(save_figure(f.fig, "/nonexistent-dir/x.png"), velorim::Error);
     // Exporting at 300 dpi leaves the 100 dpi layout for hit tests intact.
     EXPECT_NEAR(f.ax.device_box().width(), 0.775 * 400.0, 1e-6);

@@ -10,6 +10,7 @@
 #include "figure/table.h"
 #include "figure/text.h"
 #include "base/error.h"
+#include "support/artist_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,7 @@ void fit_line(SampleResult& s, double a, double b) {
 }
 
 // The line drawn for a label (data lines carry their sample's label).
-Line2D* line_labelled(const figure::Axes& ax, const std::string& label) {
-    for (Line2D* l : ax.artists_of<Line2D>())
-        if (l->label() == label) return l;
-    return nullptr;
-}
+Line2D* line_labelled(const figure::Axes& ax, const std::string& label) { return test_support::labelled<Line2D>(ax, label); }
 
 std::vector<Line2D*> unlabelled_lines(const figure::Axes& ax) {
     std::vector<Line2D*> out;

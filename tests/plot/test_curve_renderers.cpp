@@ -18,14 +18,6 @@ using figure::Text;
 
 namespace {
 
-template <class T>
-std::vector<T*> artists_of(const figure::Axes& ax) {
-    std::vector<T*> out;
-    for (const auto& a : ax.artists())
-        if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
-    return out;
-}
-
 std::string hex(const Line2D* line) { return figure::to_hex(line->color()); }
 
 struct CurveFixture : ::testing::Test {
@@ -39,7 +31,7 @@ struct CurveFixture : ::testing::Test {
 
 TEST_F(CurveFixture, UserColoursCycle) {
     engine.plot_multiple_2d(ax, {"x", "2*x", " 3*x "}, 0.0, 1.0, 5, params(""), 2.0, {"blue", "red"});
-    const auto lines = artists_of<Line2D>(ax);
+    const auto lines = ax.artists_of<Line2D>();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(hex(lines[0]), "#0000ff");
     EXPECT_EQ(hex(lines[1]), "#ff0000");
@@ -53,7 +45,7 @@ TEST_F(CurveFixture, TheTwentyFirstCurveTakesTheFirstPaletteColourAgain) {
     std::vector<std::string> expressions;
     for (int i = 0; i < 21; ++i) expressions.push_back(std::to_string(i) + "+x");
     engine.plot_multiple_2d(ax, expressions, 0.0, 1.0, 3, params(""), 1.0);
-    const auto lines = artists_of<Line2D>(ax);
+    const auto lines = ax.artists_of<Line2D>();
     ASSERT_EQ(lines.size(), 21u);
     for (std::size_t i = 0; i < 20; ++i) EXPECT_EQ(hex(lines[i]), plot::PlotEngine::CURVE_PALETTE[i]) << i;
     EXPECT_EQ(hex(lines[20]), "#2980b9");
@@ -61,7 +53,7 @@ TEST_F(CurveFixture, TheTwentyFirstCurveTakesTheFirstPaletteColourAgain) {
 
 TEST_F(CurveFixture, AConstantIsDrawnOverEverySample) {
     engine.plot_multiple_2d(ax, {"2.5"}, -1.0, 1.0, 4, params(""));
-    const auto lines = artists_of<Line2D>(ax);
+    const auto lines = ax.artists_of<Line2D>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->ydata(), std::vector<double>(4, 2.5));
 }
@@ -85,8 +77,8 @@ TEST_F(CurveFixture, AFailingCurveLeavesNoCurveAndNoBox) {
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message_start, 0), 0u) << e.what();
         }
-        EXPECT_TRUE(artists_of<Line2D>(ax).empty()) << c.expressions[1];
-        EXPECT_TRUE(artists_of<Text>(ax).empty());
+        EXPECT_TRUE(ax.artists_of<Line2D>().empty()) << c.expressions[1];
+        EXPECT_TRUE(ax.artists_of<Text>().empty());
     }
 }
 
@@ -94,7 +86,7 @@ TEST_F(CurveFixture, TheBoxSitsInTheLowerRightCornerOnceForEveryDrawing) {
     const auto p = params("a=2\nBOX=Amplitude a = 2\\nfase 0");
     engine.plot_multiple_2d(ax, {"a*x"}, 0.0, 1.0, 5, p);
     engine.plot_parametric(ax, "cos(x)", "sin(x)", 0.0, 6.0, 50, p);
-    const auto texts = artists_of<Text>(ax);
+    const auto texts = ax.artists_of<Text>();
     ASSERT_EQ(texts.size(), 2u);
     for (const Text* t : texts) {
         EXPECT_EQ(t->text(), "Amplitude a = 2\nfase 0");
@@ -115,12 +107,12 @@ TEST_F(CurveFixture, TheBoxSitsInTheLowerRightCornerOnceForEveryDrawing) {
 TEST_F(CurveFixture, AnEmptyBoxLineDrawsNoBox) {
     engine.plot_multiple_2d(ax, {"x"}, 0.0, 1.0, 5, params("BOX="));
     engine.plot_multiple_2d(ax, {"x"}, 0.0, 1.0, 5, params("k=1"));
-    EXPECT_TRUE(artists_of<Text>(ax).empty());
+    EXPECT_TRUE(ax.artists_of<Text>().empty());
 }
 
 TEST_F(CurveFixture, ParametricCurveUsesTheAxesCycleAndNoLabel) {
     engine.plot_parametric(ax, "cos(x)", "sin(x)", 0.0, 3.0, 7, params(""));
-    const auto lines = artists_of<Line2D>(ax);
+    const auto lines = ax.artists_of<Line2D>();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]->xdata().size(), 7u);
     EXPECT_DOUBLE_EQ(lines[0]->xdata()[6], std::cos(3.0));

@@ -8,6 +8,7 @@
 #include "figure/streamplot.h"
 #include "figure/surface3d.h"
 #include "base/error.h"
+#include "support/artist_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,7 @@ struct DataFixture : ::testing::Test {
 
     template <class T>
     T* first() const {
-        for (const auto& a : ax.artists())
-            if (auto* t = dynamic_cast<T*>(a.get())) return t;
-        return nullptr;
+        return test_support::first_of<T>(ax);
     }
 };
 
@@ -87,10 +86,7 @@ struct Data3DFixture : ::testing::Test {
 
     template <class T>
     std::vector<T*> all() const {
-        std::vector<T*> out;
-        for (const auto& a : ax.artists())
-            if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
-        return out;
+        return ax.artists_of<T>();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "figure/streamplot.h"
 #include "figure/text.h"
 #include "base/error.h"
+#include "support/artist_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,7 @@ struct FieldFixture : ::testing::Test {
 
     template <class T>
     T* only() const {
-        T* found = nullptr;
-        for (const auto& a : ax.artists())
-            if (auto* t = dynamic_cast<T*>(a.get())) {
-                EXPECT_EQ(found, nullptr) << "more than one";
-                found = t;
-            }
-        return found;
+        return test_support::only_of<T>(ax);
     }
 };
 

@@ -7,7 +7,7 @@
 #include "figure/export.h"
 #include "figure/figure.h"
 
-#include "gallery_output.h"
+#include "support/gallery_output.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <cmath>
 
 using namespace velorim;
+using test_support::kGalleryDpi;
+using test_support::save_gallery_png;
 
 namespace {
 

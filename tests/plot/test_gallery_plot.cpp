@@ -12,7 +12,7 @@
 #include "figure/polar_axes.h"
 #include "figure/surface3d.h"
 
-#include "gallery_output.h"
+#include "support/gallery_output.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,8 @@
 #include <random>
 
 using namespace velorim;
+using test_support::kGalleryDpi;
+using test_support::save_gallery_png;
 
 namespace {
 

@@ -22,12 +22,7 @@ struct PolarFixture : ::testing::Test {
     figure::PolarAxes& ax = fig.add_subplot<figure::PolarAxes>(1, 1, 0);
     expr::ParameterMap none = engine.parser.parse_parameters("");
 
-    std::vector<figure::Line2D*> lines() const {
-        std::vector<figure::Line2D*> out;
-        for (const auto& a : ax.artists())
-            if (auto* l = dynamic_cast<figure::Line2D*>(a.get())) out.push_back(l);
-        return out;
-    }
+    std::vector<figure::Line2D*> lines() const { return ax.artists_of<figure::Line2D>(); }
 };
 
 }  // namespace

@@ -41,10 +41,7 @@ struct SurfaceFixture : ::testing::Test {
 
     template <class T>
     std::vector<T*> all() const {
-        std::vector<T*> out;
-        for (const auto& a : ax.artists())
-            if (auto* t = dynamic_cast<T*>(a.get())) out.push_back(t);
-        return out;
+        return ax.artists_of<T>();
     }
     std::shared_ptr<figure::Surface3D> draw(const std::string& style, int res, bool floor,
                                             double xmin = -5, double xmax = 5) {

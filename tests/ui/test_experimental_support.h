@@ -5,28 +5,20 @@
 
 #include "figure/line2d.h"
 #include "figure/text.h"
+#include "support/artist_lookup.h"
+#include "support/samples.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace velorim::ui::testing {
 
-inline std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(n);
-    for (int i = 0; i < n; ++i) v[i] = a + (b - a) * i / (n - 1);
-    return v;
-}
-
-inline std::vector<double> map(const std::vector<double>& x, const std::function<double(double)>& f) {
-    std::vector<double> y;
-    for (double v : x) y.push_back(f(v));
-    return y;
-}
+using test_support::linspace;
+using test_support::map;
 
 class ExperimentalEnv : public OpenEnvironment {
 public:
@@ -67,12 +59,7 @@ public:
     figure::Axes& ax() const { return *axes().back(); }
     std::vector<figure::Line2D*> lines() const { return ax().artists_of<figure::Line2D>(); }
     // The line whose legend label is `label`, or nullptr.
-    figure::Line2D* line(const std::string& label) const {
-        for (auto* l : lines()) {
-            if (l->label() == label) return l;
-        }
-        return nullptr;
-    }
+    figure::Line2D* line(const std::string& label) const { return test_support::labelled<figure::Line2D>(ax(), label); }
     std::vector<figure::Text*> texts() const { return ax().artists_of<figure::Text>(); }
 
     QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "test_sidebar_support.h"
 
 #include "figure/axes.h"
+#include "support/artist_lookup.h"
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
 
@@ -101,9 +102,7 @@ public:
     const std::vector<std::shared_ptr<figure::Axes>>& axes() const { return ui->figure->axes(); }
     // Artist kinds of one axes with their counts.
     std::map<std::string, int> kinds(std::size_t axes_index) const {
-        std::map<std::string, int> out;
-        for (const auto& a : axes().at(axes_index)->artists()) ++out[a->kind()];
-        return out;
+        return test_support::kind_counts(*axes().at(axes_index));
     }
 
     std::unique_ptr<MainMenu> window;

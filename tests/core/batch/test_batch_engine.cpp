@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include "support/samples.h"
 
 using namespace velorim::batch;
 using velorim::experimental::ExperimentalEngine;
@@ -19,11 +20,7 @@ double derived_number(const SampleResult& s, const std::string& key) {
     return v && std::holds_alternative<double>(*v) ? std::get<double>(*v) : std::nan("");
 }
 
-std::vector<double> linspace(double a, double b, std::size_t n) {
-    std::vector<double> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
 // I(t) of the simple Shen model.
 std::vector<double> shen(const std::vector<double>& t, double ip, double theta, double tc) {

@@ -7,19 +7,16 @@
 #include <cmath>
 #include <numbers>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = a + (b - a) * i / (n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
 // Deterministic noise in [−1, 1].
-double noise(std::size_t i) { return std::fmod(std::sin(static_cast<double>(i) * 78.233 + 12.9898) * 43758.5453, 1.0); }
+using velorim::test_support::noise;
 
 struct RecoveryCase {
     const char* model;

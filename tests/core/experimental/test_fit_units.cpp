@@ -9,18 +9,15 @@
 #include <cmath>
 #include <string>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = a + (b - a) * i / (n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
-double noise(std::size_t i) { return std::fmod(std::sin(static_cast<double>(i) * 78.233 + 12.9898) * 43758.5453, 1.0); }
+using velorim::test_support::noise;
 
 // The unit of each parameter, read off the model's formula: "y/x2" is y per x², "x" a length of x
 // (a location or a width), "1/x" a rate, "1" a pure number, "lnx" a logarithm of x (shifts by

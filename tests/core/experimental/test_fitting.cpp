@@ -9,16 +9,13 @@
 #include <map>
 #include <mutex>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = a + (b - a) * i / (n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
 std::vector<std::string> names_of(const std::vector<ve::ModelId>& models) {
     std::vector<std::string> names;

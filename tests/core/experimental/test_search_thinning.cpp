@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
@@ -18,7 +19,7 @@ constexpr std::size_t kSamples = 30000;  // above the thinning threshold
 constexpr std::size_t kNever = std::numeric_limits<std::size_t>::max();
 constexpr double kTie = 1e-7;
 
-double noise(std::size_t i) { return std::fmod(std::sin(static_cast<double>(i) * 78.233 + 12.9898) * 43758.5453, 1.0); }
+using velorim::test_support::noise;
 
 struct LongRecord {
     const char* model;

@@ -7,22 +7,14 @@
 #include <cmath>
 #include <functional>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
 namespace {
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = a + (b - a) * i / (n - 1);
-    return v;
-}
-
-std::vector<double> map(const std::vector<double>& x, const std::function<double(double)>& f) {
-    std::vector<double> y;
-    for (const double v : x) y.push_back(f(v));
-    return y;
-}
+using velorim::test_support::linspace;
+using velorim::test_support::map;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <thread>
 #include <vector>
+#include "support/samples.h"
 
 namespace ve = velorim::experimental;
 
@@ -20,13 +21,9 @@ constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 const char* const kRobustFailure =
     "Ajuste de Lente Térmica falhou em todos os pontos de partida.\nVerifique se os dados correspondem a um sinal I(t) de LT.";
 
-std::vector<double> linspace(double a, double b, int n) {
-    std::vector<double> v(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = a + (b - a) * i / (n - 1);
-    return v;
-}
+using velorim::test_support::linspace;
 
-double noise(std::size_t i) { return std::fmod(std::sin(static_cast<double>(i) * 78.233 + 12.9898) * 43758.5453, 1.0); }
+using velorim::test_support::noise;
 
 std::vector<double> with_noise(std::vector<double> y, double relative) {
     for (std::size_t i = 0; i < y.size(); ++i) y[i] *= 1.0 + relative * noise(i);

@@ -1,16 +1,18 @@
-#include "gallery_output.h"
+#include "support/gallery_output.h"
 
 #include "figure/export.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace velorim::test_support {
 
+namespace {
 
 // Distinct colours in the rendered figure, a cheap sign that something was drawn.
 int colour_count(const QImage& image) {
@@ -26,11 +28,18 @@ int colour_count(const QImage& image) {
 
 }  // namespace
 
-void save_gallery_png(velorim::figure::Figure& fig, const std::string& file_name) {
-    QDir().mkpath("gallery");
-    const std::string path = "gallery/" + file_name + ".png";
-    velorim::figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
+std::string output_path(const std::string& relative) {
+    const QString path = QStringLiteral(VELORIM_TEST_OUTPUT_DIR "/") + QString::fromStdString(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    return path.toStdString();
+}
+
+void save_gallery_png(figure::Figure& fig, const std::string& file_name) {
+    const std::string path = output_path("gallery/" + file_name + ".png");
+    figure::save_figure(fig, path, {kGalleryDpi, false, 0.1});
     const QImage image(QString::fromStdString(path));
     ASSERT_FALSE(image.isNull()) << path;
     EXPECT_GT(colour_count(image), 8) << path;
 }
+
+}  // namespace velorim::test_support
