@@ -122,7 +122,7 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
         ticker.start(1);
         since_tick.start();
         env.ui->draw();
-        while (env.ui->busy()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        while (env.ui->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
         longest_stall_ms = std::max(longest_stall_ms, stall);
         benchmark::DoNotOptimize(env.ui->canvas->rendered().constBits());

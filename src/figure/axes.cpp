@@ -161,9 +161,11 @@ std::shared_ptr<Table> Axes::table(const std::vector<std::string>& col_labels,
 }
 
 Legend& Axes::legend(const LegendOptions& options) {
+    // Entries in the order the artists were added, as matplotlib lists them; not by z-order.
     std::vector<Artist*> handles;
     std::vector<std::string> texts;
-    for (Artist* a : draw_order()) {
+    for (const auto& artist : artists_) {
+        Artist* a = artist.get();
         if (a->has_legend_handle() && !a->label().empty() && a->label()[0] != '_') {
             handles.push_back(a);
             texts.push_back(a->label());

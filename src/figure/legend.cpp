@@ -32,10 +32,18 @@ constexpr double kFrameWidthPt = 1.0;
 constexpr double kShadowOffsetPt = 2.0;
 constexpr std::size_t kMaxEntries = 500;  // beyond this a legend is unreadable anyway
 
-LegendObstacles obstacles_of(const Axes& axes) {
+// Boxed texts (result boxes, annotations) count too: a legend over a parameter box hides both.
+// They may draw after the legend, so they are laid out here in a measuring pass.
+LegendObstacles obstacles_of(const Axes& axes, const RenderContext& ctx) {
     LegendObstacles obs;
+    RenderContext measuring(nullptr, ctx.device(), ctx.dpi(), ctx.width_px(), ctx.height_px());
     for (const auto& a : axes.artists()) {
         if (!a->visible()) continue;
+        if (auto* text = dynamic_cast<Text*>(a.get()); text != nullptr && text->props().has_box) {
+            text->draw(measuring);
+            if (!text->outline().isEmpty()) obs.boxes.push_back(text->outline().boundingRect());
+            continue;
+        }
         if (const auto* line = dynamic_cast<const Line2D*>(a.get())) {
             for (const auto& run : line->device_runs()) obs.polylines.push_back(run);
             obs.points.insert(obs.points.end(), line->device_markers().begin(),
@@ -111,7 +119,7 @@ void Legend::draw(RenderContext& ctx) {
     const QRectF axbox = axes()->device_box();
     int code = legend_location_code(opts_.loc);
     if (code <= 0) {
-        code = best_legend_location(axbox, size, kBorderAxesPad * f, obstacles_of(*axes()));
+        code = best_legend_location(axbox, size, kBorderAxesPad * f, obstacles_of(*axes(), ctx));
     }
     chosen_ = code;
     box_ = legend_box_at(code, axbox, size, kBorderAxesPad * f);

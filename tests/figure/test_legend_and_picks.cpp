@@ -107,6 +107,42 @@ TEST(LegendPlacement, BestAvoidsTheData) {
     }
 }
 
+// A parameter box in the upper left, drawn above the legend, with data only high on the right:
+// the legend must not sit on the box (upper left would be the emptiest corner without it).
+TEST(LegendPlacement, BestAvoidsABoxedTextDrawnAfterIt) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ax.set_xlim(0, 10);
+    ax.set_ylim(0, 1);
+    ax.plot(linspace(5, 10, 500), zigzag(linspace(5, 10, 500), 0.75), labelled("dados"));
+    TextProps box;
+    box.coords = Coords::AxesFraction;
+    box.va = "top";
+    box.zorder = 10.0;
+    box.has_box = true;
+    const auto text = ax.text(0.02, 0.98, "R² = 0.99758\nPico 1 [Lorentziano]\n A=7.5e+04 x₀=1088", box);
+    Legend& legend = ax.legend(LegendOptions{});
+    lay_out(fig);
+    EXPECT_FALSE(legend.box().intersects(text->outline().boundingRect()))
+        << "legend at " << legend.chosen_location();
+}
+
+// matplotlib lists legend entries in the order the artists were added, whatever their z-order.
+TEST(LegendPlacement, EntriesFollowTheOrderOfAdding) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    LineProps data = labelled("Dados");
+    data.zorder = 5.0;
+    LineProps total = labelled("Ajuste total");
+    total.zorder = 6.0;
+    LineProps peak = labelled("Pico 1");
+    peak.zorder = 2.0;
+    ax.plot(std::vector<double>{0, 1}, std::vector<double>{0, 1}, data);
+    ax.plot(std::vector<double>{0, 1}, std::vector<double>{1, 0}, total);
+    ax.plot(std::vector<double>{0, 1}, std::vector<double>{0.5, 0.5}, peak);
+    EXPECT_EQ(ax.legend(LegendOptions{}).texts(), (std::vector<std::string>{"Dados", "Ajuste total", "Pico 1"}));
+}
+
 TEST(LegendPlacement, NamedLocationsAndReplacement) {
     Figure fig;
     Axes& ax = fig.add_subplot(1, 1, 0);
