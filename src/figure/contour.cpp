@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "figure/axes.h"
 #include "figure/colors.h"
+#include "figure/contour_label_placement.h"
 #include "figure/contour_levels.h"
 #include "figure/line2d.h"
 #include "figure/text.h"
@@ -14,18 +14,13 @@
 namespace velorim::figure {
 namespace {
 
-// Gap left on each side of an inline label, in points, and how much longer than its label a
-// line must be to carry one.
+// Room kept on each side of an inline label, in the line and from the axes' edges, in points
+// (5 pixels at 100 dpi).
 constexpr double kLabelSpacingPt = 3.6;
-constexpr double kLabelRoomFactor = 1.2;
-
-struct DevicePath {
-    std::vector<QPointF> pts;
-    std::vector<double> s;  // cumulative length
-};
 
 DevicePath to_device(const Axes& axes, const Polyline& line) {
     DevicePath d;
+    d.closed = line.closed;
     d.pts.reserve(line.points.size());
     d.s.reserve(line.points.size());
     double s = 0.0;
@@ -36,27 +31,6 @@ DevicePath to_device(const Axes& axes, const Polyline& line) {
         d.s.push_back(s);
     }
     return d;
-}
-
-QPointF point_at(const DevicePath& d, double s) {
-    auto it = std::lower_bound(d.s.begin(), d.s.end(), s);
-    if (it == d.s.begin()) return d.pts.front();
-    if (it == d.s.end()) return d.pts.back();
-    const size_t k = static_cast<size_t>(it - d.s.begin());
-    const double seg = d.s[k] - d.s[k - 1];
-    const double t = seg > 0.0 ? (s - d.s[k - 1]) / seg : 0.0;
-    return d.pts[k - 1] + t * (d.pts[k] - d.pts[k - 1]);
-}
-
-// The part of the path between arc lengths a and b.
-std::vector<QPointF> sub_path(const DevicePath& d, double a, double b) {
-    std::vector<QPointF> out;
-    if (b <= a) return out;
-    out.push_back(point_at(d, a));
-    for (size_t k = 0; k < d.pts.size(); ++k)
-        if (d.s[k] > a && d.s[k] < b) out.push_back(d.pts[k]);
-    out.push_back(point_at(d, b));
-    return out;
 }
 
 }  // namespace
@@ -111,6 +85,7 @@ void ContourSet::draw(RenderContext& ctx) {
     tp.va = "center";
     const double gap = ctx.px(kLabelSpacingPt);
     PointBounds bounds;
+    LabelPlacer placer(axes()->device_box(), gap);
     if (p) {
         p->save();
         apply_clip(ctx);
@@ -126,36 +101,22 @@ void ContourSet::draw(RenderContext& ctx) {
         for (const Polyline& line : lines_[k]) {
             if (line.points.size() < 2) continue;
             const DevicePath d = to_device(*axes(), line);
-            const double total = d.s.back();
-            if (total <= 0.0) continue;
-            std::vector<std::vector<QPointF>> pieces;
-            const double room = label_size.width() + 2 * gap;
-            if (label_size_pt_ && total > kLabelRoomFactor * room) {
-                const double mid = 0.5 * total;
-                const QPointF at = point_at(d, mid);
-                const QPointF a = point_at(d, mid - 0.5 * label_size.width());
-                const QPointF b = point_at(d, mid + 0.5 * label_size.width());
-                double angle = std::atan2(-(b.y() - a.y()), b.x() - a.x()) * 180.0 / std::numbers::pi;
-                if (angle > 90.0) angle -= 180.0;
-                if (angle <= -90.0) angle += 180.0;
-                drawn_labels_.push_back({texts_[k], at, angle, k});
-                if (inline_break_) {
-                    pieces.push_back(sub_path(d, 0.0, mid - 0.5 * room));
-                    pieces.push_back(sub_path(d, mid + 0.5 * room, total));
-                } else {
-                    pieces.push_back(d.pts);
-                }
-            } else {
-                pieces.push_back(d.pts);
-            }
-            for (const auto& piece : pieces) {
-                if (piece.size() < 2) continue;
+            if (d.length() <= 0.0) continue;
+            const auto draw_piece = [&](const std::vector<QPointF>& piece) {
+                if (piece.size() < 2) return;
                 for (const QPointF& q : piece) bounds.add(q);
                 if (p) {
                     p->setPen(pen);
                     p->drawPolyline(piece.data(), static_cast<int>(piece.size()));
                 }
-            }
+            };
+            const std::optional<LabelSpot> spot =
+                label_size_pt_ ? placer.place(d, label_size) : std::optional<LabelSpot>();
+            if (spot) drawn_labels_.push_back({texts_[k], spot->centre, spot->angle_deg, k, label_size});
+            if (spot && inline_break_)
+                for (const auto& piece : placer.break_under(d, *spot, label_size.width())) draw_piece(piece);
+            else
+                draw_piece(d.pts);
         }
     }
     if (p) p->restore();

@@ -3,6 +3,7 @@
 // negative levels dashed), optionally labelled inline: the level's value written on the line,
 // the line broken under it.
 #include <QPointF>
+#include <QSizeF>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ struct ContourLabel {
     QPointF position;      // device pixels, centre of the text
     double angle_deg = 0;  // as drawn, upright
     size_t level = 0;
+    QSizeF size;           // device pixels, before the rotation
 };
 
 class ContourSet : public Artist, public ScalarMappable {
