@@ -1,7 +1,6 @@
 // Writes one PNG and one PDF per artist kind into the tests' gallery folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <cmath>
 #include <vector>
 
@@ -21,13 +20,11 @@ namespace {
 
 using velorim::test_support::linspace;
 using velorim::test_support::map;
-using velorim::test_support::output_path;
 
-void save_both(Figure& fig, const std::string& name) {
-    const std::string png = output_path("gallery/" + name + ".png");
-    save_figure(fig, png, {300.0, true, 0.1});
-    save_figure(fig, output_path("gallery/" + name + ".pdf"), {300.0, true, 0.1});
-    EXPECT_GT(QFileInfo(QString::fromStdString(png)).size(), 1000);
+// A PNG and a PDF at print resolution, cropped to the drawing; `kinds` are the artists the
+// picture is about, each of which must show.
+void save_both(Figure& fig, const std::string& name, const std::vector<std::string>& kinds) {
+    velorim::test_support::save_gallery(fig, name, kinds, {{300.0, true, 0.1}, true});
 }
 
 }  // namespace
@@ -58,7 +55,7 @@ TEST(Gallery, LinesMarkersAndLegend) {
     ax.set_xlabel("x (m)", 14.0);
     ax.set_ylabel("y (V)", 14.0);
     ax.legend(LegendOptions{});
-    save_both(fig, "lines");
+    save_both(fig, "lines", {"line", "legend"});
 }
 
 TEST(Gallery, FillErrorbarAxhline) {
@@ -88,7 +85,7 @@ TEST(Gallery, FillErrorbarAxhline) {
     LegendOptions lo;
     lo.shadow = true;
     ax.legend(lo);
-    save_both(fig, "fill_errorbar");
+    save_both(fig, "fill_errorbar", {"fill", "errorbar", "line", "legend"});
 }
 
 TEST(Gallery, TextBoxesAndArrows) {
@@ -140,7 +137,7 @@ TEST(Gallery, TextBoxesAndArrows) {
     sq.box.facecolor = "lightyellow";
     sq.box.edgecolor = "black";
     ax.text(0.8, 0.25, "caixa quadrada", sq);
-    save_both(fig, "text_arrows");
+    save_both(fig, "text_arrows", {"arrow", "text"});
 }
 
 TEST(Gallery, Table) {
@@ -166,7 +163,7 @@ TEST(Gallery, Table) {
         }
         table->cell(0, c).edge = QColor("#c9d6e0");
     }
-    save_both(fig, "table");
+    save_both(fig, "table", {"table"});
 }
 
 TEST(Gallery, GridsTwinAndTicks) {
@@ -196,7 +193,7 @@ TEST(Gallery, GridsTwinAndTicks) {
     axs[3]->set_box_aspect(1.0);
     axs[3]->yaxis().labels_visible = false;
     axs[3]->set_title("ponto único, quadrado");
-    save_both(fig, "grids");
+    save_both(fig, "grids", {"line"});
 }
 
 TEST(Gallery, DarkThemeOpenFrameAndLegendStyles) {
@@ -252,7 +249,7 @@ TEST(Gallery, DarkThemeOpenFrameAndLegendStyles) {
     axs[1]->yaxis().direction = "inout";
     axs[1]->xaxis().labels_visible = false;
     axs[1]->set_title("ticks para dentro, sem números em x", 12);
-    save_both(fig, "dark_theme");
+    save_both(fig, "dark_theme", {"line", "legend"});
 }
 
 TEST(Gallery, BadInputDrawsSanely) {
@@ -271,5 +268,5 @@ TEST(Gallery, BadInputDrawsSanely) {
     axs[2]->set_title("faixa de largura zero");
     axs[3]->plot(std::vector<double>{1000.000001, 1000.000002}, std::vector<double>{-20000.5, -20000.1});
     axs[3]->set_title("offset e fator juntos");
-    save_both(fig, "bad_input");
+    save_both(fig, "bad_input", {"line"});
 }

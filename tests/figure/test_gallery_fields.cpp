@@ -2,7 +2,6 @@
 // figures drawn by the reference plotting library (tests/fixtures/figure2/render_peer_gallery.py).
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
 #include <cmath>
 #include <string>
 
@@ -29,10 +28,9 @@ using testing::linspace;
 using testing::sample_field;
 using testing::sample_grid;
 
-void save(Figure& fig, const std::string& name) {
-    const std::string path = test_support::output_path("gallery/fields_" + name + ".png");
-    save_figure(fig, path, {100.0, true, 0.1});
-    EXPECT_GT(QFileInfo(QString::fromStdString(path)).size(), 1000) << name;
+// `kinds` are the artists the picture is about, each of which must show.
+void save(Figure& fig, const std::string& name, const std::vector<std::string>& kinds) {
+    test_support::save_gallery(fig, "fields_" + name, kinds, {{100.0, true, 0.1}, false});
 }
 
 double sin_cos(double x, double y) { return std::sin(x) * std::cos(y); }
@@ -47,7 +45,7 @@ TEST(GalleryFields, ImageWithColorbar) {
     auto im = imshow(ax, g.z, g.rows(), g.cols(), -10, 10, -10, 10, ip);
     add_colorbar(fig, ax, *im);
     ax.set_title("imshow sin(x)·cos(y)");
-    save(fig, "image");
+    save(fig, "image", {"image", "colorbar_strip"});
 }
 
 TEST(GalleryFields, ContourLinesLabelled) {
@@ -58,7 +56,7 @@ TEST(GalleryFields, ContourLinesLabelled) {
     auto cs = contour(ax, sample_grid(200, -10, 10, [](double x, double y) { return x * y; }), props);
     cs->clabel(9);
     ax.set_title("contour x·y, 20 levels");
-    save(fig, "contour_xy");
+    save(fig, "contour_xy", {"contour"});
 }
 
 TEST(GalleryFields, FilledContoursWithColorbar) {
@@ -68,7 +66,7 @@ TEST(GalleryFields, FilledContoursWithColorbar) {
     props.n_levels = 50;
     auto cf = contourf(ax, sample_grid(200, -10, 10, sin_cos), props);
     add_colorbar(fig, ax, *cf);
-    save(fig, "contourf");
+    save(fig, "contourf", {"contourf", "colorbar_strip"});
 }
 
 TEST(GalleryFields, ArrowField) {
@@ -85,7 +83,7 @@ TEST(GalleryFields, ArrowField) {
     props.cmap = "plasma";
     props.alpha = 0.85;
     quiver(ax, f.px, f.py, u, v, c, props);
-    save(fig, "quiver");
+    save(fig, "quiver", {"quiver"});
 }
 
 TEST(GalleryFields, Streamlines) {
@@ -96,7 +94,7 @@ TEST(GalleryFields, Streamlines) {
     props.density = 1.2;
     props.cmap = "plasma";
     streamplot(ax, f.x, f.y, f.u, f.v, f.speed, props);
-    save(fig, "streamplot");
+    save(fig, "streamplot", {"streamplot"});
 }
 
 TEST(GalleryFields, Polar) {
@@ -111,7 +109,7 @@ TEST(GalleryFields, Polar) {
     lp.label = "|sin(3θ)|";
     ax.plot(t, r2, lp);
     ax.set_title("polar");
-    save(fig, "polar");
+    save(fig, "polar", {"line"});
 }
 
 void surface_figure(double elev, double azim, const std::string& name) {
@@ -137,7 +135,7 @@ void surface_figure(double elev, double azim, const std::string& name) {
     ColorbarOptions cb;
     cb.shrink = 0.5;
     add_colorbar(fig, ax, *surf, cb);
-    save(fig, name);
+    save(fig, name, {"surface3d", "contourf3d", "colorbar_strip"});
 }
 
 TEST(GalleryFields, SurfaceFromSeveralAngles) {
@@ -193,7 +191,7 @@ TEST(GalleryFields, HiddenAxesFloorAndArrows) {
     overlay.coords = Coords::AxesFraction;
     overlay.has_box = true;
     ax.text(0.02, 0.95, "a = 1", overlay);
-    save(fig, "surface_axis_off");
+    save(fig, "surface_axis_off", {"surface3d", "contourf3d", "line3d", "text3d", "text"});
 }
 
 TEST(GalleryFields, ScatterLinesAndLegend3D) {
@@ -218,7 +216,7 @@ TEST(GalleryFields, ScatterLinesAndLegend3D) {
     plot3d(ax, linspace(-20, 20, 50), std::vector<double>(50, 0.0), std::vector<double>(50, 10.0), lp);
     ax.legend(LegendOptions{});
     ax.view_init(20, 300);
-    save(fig, "scatter3d");
+    save(fig, "scatter3d", {"scatter3d", "line3d", "legend"});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// Draws the batch figures into gallery/batch_*.png for a person to look at; each picture is also
-// checked to hold more than a blank page. gallery_batch_reference.py draws the same content with
-// matplotlib.
+// Draws the batch figures into the tests' gallery folder (batch_*.png) for a person to look at;
+// each picture is also checked to show the artists its figure is for. gallery_batch_reference.py
+// draws the same content with matplotlib.
 #include "plot/plot_engine.h"
 
 #include "core/batch/batch_engine.h"
@@ -17,7 +17,6 @@
 
 using namespace velorim;
 using test_support::kGalleryDpi;
-using test_support::save_gallery_png;
 
 namespace {
 
@@ -25,7 +24,10 @@ constexpr int kSamples = 6;
 constexpr int kFittedSamples = 5;  // the last sample stays without a fit
 constexpr int kPoints = 80;
 
-void save(figure::Figure& fig, const std::string& name) { save_gallery_png(fig, "batch_" + name); }
+// `kinds` are the artists the picture is about, each of which must show.
+void save(figure::Figure& fig, const std::string& name, const std::vector<std::string>& kinds) {
+    test_support::save_gallery(fig, "batch_" + name, kinds);
+}
 
 // Gaussian bands drifting right and widening, with a fixed ripple standing in for noise; the
 // third sample was given "red" by hand.
@@ -71,7 +73,7 @@ TEST_F(BatchGallery, Overlay) {
     engine.plot_batch_overlay(ax, data.batch.samples, true, 2.6, "o");
     ax.set_xlabel("Deslocamento (u.a.)");
     ax.set_ylabel("Intensidade");
-    save(fig, "overlay");
+    save(fig, "overlay", {"line"});
 }
 
 TEST_F(BatchGallery, Calibration) {
@@ -82,20 +84,20 @@ TEST_F(BatchGallery, Calibration) {
         std::vector<double>{0.02, 0.03, 0.02, 0.04, 0.03, 0.05});
     engine.plot_calibration(ax, calib, std::string(plot::PlotEngine::FIT_RED), "#2c3e50", true, "θ");
     ax.set_title("Calibração: θ vs. Amostra");
-    save(fig, "calibration");
+    save(fig, "calibration", {"errorbar", "line"});
 }
 
 TEST_F(BatchGallery, CalibrationOfEqualValues) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_calibration(ax, batch::BatchEngine::calibration(std::vector<double>{0.4, 0.4, 0.4}));
-    save(fig, "calibration_flat");
+    save(fig, "calibration_flat", {"line"});
 }
 
 TEST_F(BatchGallery, Table) {
     auto& ax = fig.add_subplot(1, 1, 0);
     const auto table = data.batch.build_param_table(kTableKeys, true, kDerivedKeys);
     engine.plot_table(ax, table.headers, table.rows, std::string("Parâmetros de Ajuste por Amostra"));
-    save(fig, "table");
+    save(fig, "table", {"table"});
 }
 
 // The overlay above its table, in the proportions the fit-table figure uses.
@@ -111,7 +113,7 @@ TEST_F(BatchGallery, OverlayAboveTable) {
     axes[0]->set_title("Ajuste em lote por amostra", 12.0, 8.0);
     const auto table = data.batch.build_param_table(kTableKeys, true, kDerivedKeys);
     engine.plot_table(*axes[1], table.headers, table.rows, std::string("Parâmetros de Ajuste por Amostra"));
-    save(fig, "fit_table");
+    save(fig, "fit_table", {"line", "table"});
 }
 
 TEST_F(BatchGallery, SpectraStack) {
@@ -121,5 +123,5 @@ TEST_F(BatchGallery, SpectraStack) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_spectra_stack(ax, data.batch.stack_spectra(0.6, true), 1.2);
     ax.set_xlabel("Deslocamento (u.a.)");
-    save(fig, "spectra_stack");
+    save(fig, "spectra_stack", {"line"});
 }

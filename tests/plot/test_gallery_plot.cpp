@@ -1,5 +1,5 @@
-// Draws every renderer into gallery/plot_*.png for a person to look at; each picture is also
-// checked to hold more than a blank page.
+// Draws every renderer into the tests' gallery folder (plot_*.png) for a person to look at; each
+// picture is also checked to show the artists its renderer is for.
 #include "plot/plot_engine.h"
 
 #include "figure/axes3d.h"
@@ -23,12 +23,14 @@
 
 using namespace velorim;
 using test_support::kGalleryDpi;
-using test_support::save_gallery_png;
 
 namespace {
 
 
-void save(figure::Figure& fig, const std::string& name) { save_gallery_png(fig, "plot_" + name); }
+// `kinds` are the artists the picture is about, each of which must show.
+void save(figure::Figure& fig, const std::string& name, const std::vector<std::string>& kinds) {
+    test_support::save_gallery(fig, "plot_" + name, kinds);
+}
 
 struct Scattered {
     std::vector<double> x, y, z, u, v;
@@ -65,19 +67,19 @@ TEST_F(GalleryFixture, Curves2D) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_multiple_2d(ax, {"A*sin(k*x)", "cos(x)*exp(-x/5)", "sqrt(x)", "1/x"}, -10, 10, 1000, box());
     ax.legend({});
-    save(fig, "curves_2d");
+    save(fig, "curves_2d", {"line", "legend"});
 }
 
 TEST_F(GalleryFixture, Polar) {
     auto& ax = fig.add_subplot<figure::PolarAxes>(1, 1, 0);
     engine.plot_polar(ax, "sin(3*x); 1+cos(x); 0.5", 0.0, 360.0, 500, box(), 2.0, {}, true);
-    save(fig, "polar");
+    save(fig, "polar", {"line"});
 }
 
 TEST_F(GalleryFixture, Parametric) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_parametric(ax, "sin(3*x)", "sin(2*x)", 0.0, 6.3, 800, box());
-    save(fig, "parametric");
+    save(fig, "parametric", {"line"});
 }
 
 TEST_F(GalleryFixture, SurfaceFullCubeWithFloorAndSections) {
@@ -90,7 +92,7 @@ TEST_F(GalleryFixture, SurfaceFullCubeWithFloorAndSections) {
     figure::ColorbarOptions bar;
     bar.shrink = 0.5;
     figure::add_colorbar(fig, ax, *surface, bar);
-    save(fig, "surface_cube_floor");
+    save(fig, "surface_cube_floor", {"surface3d", "contourf3d", "line3d", "legend", "colorbar_strip"});
 }
 
 TEST_F(GalleryFixture, SurfaceWigner) {
@@ -99,7 +101,7 @@ TEST_F(GalleryFixture, SurfaceWigner) {
                                     box("_xlabel='q'\n_ylabel='p'"), "coolwarm", 0.9, 0.85, false, {},
                                     "Estética Wigner");
     engine.rotate_3d(ax, 30, 250);
-    save(fig, "surface_wigner");
+    save(fig, "surface_wigner", {"surface3d"});
 }
 
 TEST_F(GalleryFixture, SurfaceInvisibleStyle) {
@@ -107,46 +109,46 @@ TEST_F(GalleryFixture, SurfaceInvisibleStyle) {
     engine.plot_surface_3d_advanced(ax, "cos(x)*sin(y)", -4, 4, -4, 4, 80, box(), "plasma", 0.9, 0.85, true, {},
                                     "Invisível");
     engine.rotate_3d(ax, 30, 250);
-    save(fig, "surface_invisible");
+    save(fig, "surface_invisible", {"surface3d"});
 }
 
 TEST_F(GalleryFixture, SurfaceOfARootOverNegativeX) {
     auto& ax = axes3d();
     engine.plot_surface_3d_advanced(ax, "sqrt(x)*cos(y)", -4, 4, -4, 4, 100, box(), "viridis", 0.9, 0.85, true);
     engine.rotate_3d(ax, 30, 250);
-    save(fig, "surface_sqrt");
+    save(fig, "surface_sqrt", {"surface3d", "contourf3d"});
 }
 
 TEST_F(GalleryFixture, Map2D) {
     auto& ax = fig.add_subplot(1, 1, 0);
     auto image = engine.plot_map_2d(ax, "sin(x)*cos(y)", -5, 5, -3, 3, 200, box(), "inferno");
     figure::add_colorbar(fig, ax, *image);
-    save(fig, "map_2d");
+    save(fig, "map_2d", {"image", "colorbar_strip"});
 }
 
 TEST_F(GalleryFixture, Contour) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_contour(ax, "x*y", -3, 3, -3, 3, 200, box(), "viridis");
-    save(fig, "contour");
+    save(fig, "contour", {"contour"});
 }
 
 TEST_F(GalleryFixture, Contourf) {
     auto& ax = fig.add_subplot(1, 1, 0);
     auto set = engine.plot_contourf(ax, "sin(x)*cos(y)", -5, 5, -5, 5, 200, box(), "RdBu");
     figure::add_colorbar(fig, ax, *set);
-    save(fig, "contourf");
+    save(fig, "contourf", {"contourf", "colorbar_strip"});
 }
 
 TEST_F(GalleryFixture, VectorField) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_vector_field(ax, "y", "-x", -3, 3, -3, 3, 20, box());
-    save(fig, "vector_field");
+    save(fig, "vector_field", {"quiver"});
 }
 
 TEST_F(GalleryFixture, Streamplot) {
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_streamplot(ax, "1-x**2+y", "1+x-y**2", -3, 3, -3, 3, 40, box());
-    save(fig, "streamplot");
+    save(fig, "streamplot", {"streamplot"});
 }
 
 TEST_F(GalleryFixture, Scatter3D) {
@@ -155,7 +157,7 @@ TEST_F(GalleryFixture, Scatter3D) {
     engine.plot_scatter_3d(ax, s.x, s.y, s.z);
     engine.rotate_3d(ax, 30, 250);
     ax.legend({});
-    save(fig, "scatter_3d");
+    save(fig, "scatter_3d", {"scatter3d", "legend"});
 }
 
 TEST_F(GalleryFixture, InterpolatedSurfaces) {
@@ -165,7 +167,7 @@ TEST_F(GalleryFixture, InterpolatedSurfaces) {
         auto& ax = axes3d();
         engine.plot_surface_3d_experimental(ax, s.x, s.y, s.z, "viridis", 0.9, 0.7, style);
         engine.rotate_3d(ax, 30, 250);
-        save(fig, std::string("surface_experimental_") + (style[0] == 'C' ? "cube" : "wigner"));
+        save(fig, std::string("surface_experimental_") + (style[0] == 'C' ? "cube" : "wigner"), {"surface3d"});
     }
 }
 
@@ -177,7 +179,7 @@ TEST_F(GalleryFixture, MeasuredFields) {
         std::vector<double> u(s.u.begin(), s.u.begin() + 150), v(s.v.begin(), s.v.begin() + 150);
         engine.plot_vector_field_experimental(ax, x, y, u, v);
         ax.legend({});
-        save(fig, "vector_field_experimental");
+        save(fig, "vector_field_experimental", {"quiver", "legend"});
     }
     fig.clear();
     // Points only inside the unit disc of radius 2: no streamline outside their hull.
@@ -191,5 +193,5 @@ TEST_F(GalleryFixture, MeasuredFields) {
         }
     auto& ax = fig.add_subplot(1, 1, 0);
     engine.plot_streamplot_experimental(ax, x, y, u, v);
-    save(fig, "streamplot_experimental");
+    save(fig, "streamplot_experimental", {"streamplot"});
 }
