@@ -1,5 +1,6 @@
 // velorim-cli batch: several files fitted with one fit type, and their parameter table.
 #include "cli_common.h"
+#include "fit_report_json.h"
 #include "core/batch/batch_engine.h"
 #include "core/experimental/experimental_engine.h"
 #include "base/error.h"
@@ -77,6 +78,11 @@ Json sample_json(const velorim::batch::SampleResult& s) {
     out["r2"] = s.r2 ? velorim::cli::json_number(*s.r2) : Json(nullptr);
     out["derived"] = derived_json(s.derived);
     out["error"] = s.error ? Json(*s.error) : Json(nullptr);
+    if (s.statistics) {
+        velorim::cli::add_fit_report(out, *s.statistics);
+    } else {
+        for (const char* key : {"stderr", "ci95", "covariance", "stats"}) out[key] = nullptr;
+    }
     return out;
 }
 

@@ -76,6 +76,7 @@ Json catalogue_fit(const std::vector<double>& x, const std::vector<double>& y, c
     out["r2"] = velorim::cli::json_number(fit->r2);
     out["text"] = ve::format_result(fit->name, fit->popt, fit->r2);
     velorim::cli::add_fit_report(out, ve::fit_uncertainty(fit->func, x, y, fit->popt, fit->r2));
+    if (name == ve::kSmartFit || name == ve::kAutomaticFit) out["tried"] = velorim::cli::tried_json(fit->tried);
     return out;
 }
 

@@ -36,4 +36,19 @@ void add_fit_report(Json& out, const numerics::FitStatistics& stats) {
                     {"identifiable", stats.identifiable}};
 }
 
+Json tried_json(const std::vector<experimental::TriedModel>& tried) {
+    Json list = Json::array();
+    for (const auto& t : tried) {
+        const bool fitted = t.fitted();
+        list.push_back({{"model", t.model},
+                        {"r2", json_number(t.r2)},
+                        {"r2_adj", json_number(t.r2_adj)},
+                        {"aicc", json_number(t.aicc)},
+                        {"bic", json_number(t.bic)},
+                        {"popt", fitted ? json_array(t.popt) : Json(nullptr)},
+                        {"error", fitted ? Json(nullptr) : Json(t.error)}});
+    }
+    return list;
+}
+
 }  // namespace velorim::cli

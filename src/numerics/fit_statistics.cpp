@@ -29,20 +29,26 @@ double student_t_975(std::size_t dof) {
 
 }  // namespace
 
-FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const double> residuals,
-                             std::span<const double> params, double r2) {
+FitStatistics fit_figures(std::size_t samples, std::size_t parameters, double ssr, double r2) {
     FitStatistics s;
-    s.n = residuals.size();
-    s.p = params.size();
+    s.n = samples;
+    s.p = parameters;
     s.dof = s.n > s.p ? s.n - s.p : 0;
-    for (const double r : residuals) s.ssr += r * r;
+    s.ssr = ssr;
     const double n = static_cast<double>(s.n), p = static_cast<double>(s.p);
     s.chi2_red = s.dof > 0 ? s.ssr / static_cast<double>(s.dof) : kNaN;
     s.r2_adj = s.dof > 0 && s.n > 1 ? 1.0 - (1.0 - r2) * (n - 1.0) / static_cast<double>(s.dof) : kNaN;
     const double log_term = n * std::log(s.ssr / n);
     s.aicc = s.n > s.p + 1 ? log_term + 2.0 * p + 2.0 * p * (p + 1.0) / (n - p - 1.0) : kNaN;
     s.bic = s.n > 0 ? log_term + p * std::log(n) : kNaN;
+    return s;
+}
 
+FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const double> residuals,
+                             std::span<const double> params, double r2) {
+    double ssr = 0.0;
+    for (const double r : residuals) ssr += r * r;
+    FitStatistics s = fit_figures(residuals.size(), params.size(), ssr, r2);
     s.covariance = Eigen::MatrixXd::Constant(static_cast<Eigen::Index>(s.p), static_cast<Eigen::Index>(s.p), kNaN);
     s.correlation = s.covariance;
     s.stderr_values.assign(s.p, kNaN);

@@ -32,6 +32,10 @@ struct FitStatistics {
 // Correlations beyond this make the pair indistinguishable on the record.
 inline constexpr double kMaxIdentifiableCorrelation = 0.999;
 
+// The goodness and model-comparison figures alone, of a fit of `parameters` parameters to
+// `samples` samples leaving residual sum of squares `ssr`; no covariance, no errors.
+FitStatistics fit_figures(std::size_t samples, std::size_t parameters, double ssr, double r2);
+
 // `jacobian` is n × p (one column per parameter), `residuals` the n residuals at `params`, and
 // `r2` the fit's coefficient of determination. Exact fits (SSR = 0) have zero errors.
 FitStatistics fit_statistics(const Eigen::MatrixXd& jacobian, std::span<const double> residuals,

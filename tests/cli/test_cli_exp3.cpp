@@ -190,7 +190,36 @@ TEST(CliBatch, SamplesTableAndPerFileFailures) {
     ASSERT_EQ(nothing.status, 0) << nothing.err;
     const auto n = nlohmann::json::parse(nothing.out);
     EXPECT_EQ(n["samples"][0]["error"], "ajuste não convergiu");
+    EXPECT_TRUE(n["samples"][0]["stats"].is_null());
+    EXPECT_TRUE(n["samples"][0]["stderr"].is_null());
     EXPECT_EQ(n["table"]["rows"][0], nlohmann::json::parse(R"(["exp3_)" + std::to_string(getpid()) + R"(_amostra_1", "—"])"));
     EXPECT_EQ(run_cli("batch " + quoted(empty) + " --model Gaussiano").status, 1);
     for (const auto& p : {s1, s2, empty}) std::remove(p.c_str());
+}
+
+TEST(CliBatch, EachSampleCarriesTheErrorsOfItsFit) {
+    // The same record fitted alone and as a batch sample: the batch prints the fit's errors.
+    const auto noisy = write_xy("ruidosa.txt", 300, -5, 5, [](double x) {
+        return 2.0 * std::exp(-(x - 0.5) * (x - 0.5) / 2.0) + 0.02 * std::sin(37.0 * x);
+    });
+    const CliRun alone = run_cli("fit " + quoted(noisy) + " --x 'Canal 1' --y 'Canal 2' --model Gaussiano");
+    const CliRun batch = run_cli("batch " + quoted(noisy) + " --model Gaussiano");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_EQ(batch.status, 0) << batch.err;
+    const auto fit = nlohmann::json::parse(alone.out);
+    const auto sample = nlohmann::json::parse(batch.out)["samples"][0];
+    EXPECT_EQ(sample["stats"]["n"], 300);
+    EXPECT_EQ(sample["stats"]["identifiable"], true);
+    for (const char* key : {"ssr", "chi2_red", "r2_adj", "aicc", "bic"}) {
+        EXPECT_NEAR(sample["stats"][key].get<double>(), fit["stats"][key].get<double>(),
+                    1e-9 * std::abs(fit["stats"][key].get<double>())) << key;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double se = fit["stderr"][i].get<double>();
+        EXPECT_GT(se, 0.0);
+        EXPECT_NEAR(sample["stderr"][i].get<double>(), se, 1e-6 * se) << i;
+        EXPECT_NEAR(sample["ci95"][i][1].get<double>(), fit["ci95"][i][1].get<double>(), 1e-6 * se) << i;
+        EXPECT_NEAR(sample["covariance"][i][i].get<double>(), se * se, 1e-5 * se * se) << i;
+    }
+    std::remove(noisy.c_str());
 }

@@ -225,3 +225,42 @@ TEST(CliFit, ExpressionOptionsAndFailures) {
     EXPECT_EQ(run_cli(base + "--p0 4,1").status, 2);
     EXPECT_EQ(run_cli(base + "--p0 4,1,0 --method lm --lower 0,0,0").status, 2);
 }
+
+TEST(CliFit, SearchesPrintTheModelsTheyTried) {
+    // The noisy line of gen_search_line_fixture.py, whose figures numpy computed.
+    std::ifstream in(std::string(VELORIM_FIXTURES_DIR) + "/experimental/search_line.json");
+    const auto fixture = nlohmann::json::parse(in);
+    const std::string file = testing::TempDir() + "velorim_search_line_" + std::to_string(getpid()) + ".txt";
+    {
+        std::ofstream out(file);
+        out.precision(17);
+        for (std::size_t i = 0; i < fixture["x"].size(); ++i) {
+            out << fixture["x"][i].get<double>() << " " << fixture["y"][i].get<double>() << "\n";
+        }
+    }
+    for (const char* search : {"Automático (Melhor Ajuste)", "Ajuste Inteligente (IA)"}) {
+        SCOPED_TRACE(search);
+        const CliRun run = run_cli("fit '" + file + "' --x 'Canal 1' --y 'Canal 2' --model '" + search + "'");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto json = nlohmann::json::parse(run.out);
+        ASSERT_TRUE(json["tried"].is_array());
+        bool linear = false;
+        for (const auto& t : json["tried"]) {
+            for (const char* key : {"model", "r2", "r2_adj", "aicc", "bic", "popt", "error"}) EXPECT_TRUE(t.contains(key)) << key;
+            EXPECT_EQ(t["popt"].is_null(), !t["error"].is_null()) << t["model"];
+            if (t["model"] != "Linear") continue;
+            linear = true;
+            const auto& want = fixture["models"]["Linear"];
+            EXPECT_NEAR(t["aicc"].get<double>(), want["aicc"].get<double>(), 1e-7);
+            EXPECT_NEAR(t["bic"].get<double>(), want["bic"].get<double>(), 1e-7);
+            EXPECT_NEAR(t["r2_adj"].get<double>(), want["r2_adj"].get<double>(), 1e-12);
+        }
+        // The smart search stops at its first fit past R² 0.998, which need not be the line.
+        if (std::string(search) == "Automático (Melhor Ajuste)") EXPECT_TRUE(linear);
+    }
+    // A named model tries nothing else.
+    const CliRun one = run_cli("fit '" + file + "' --x 'Canal 1' --y 'Canal 2' --model Linear");
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_FALSE(nlohmann::json::parse(one.out).contains("tried"));
+    std::remove(file.c_str());
+}

@@ -3,6 +3,7 @@
 #include "base/parallel_for.h"
 #include "base/excerpt.h"
 
+#include "core/experimental/fitting/fit_uncertainty.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/averaging/tl_average.h"
 #include "base/error.h"
@@ -63,6 +64,7 @@ void clear_fit(SampleResult& s) {
     s.r2.reset();
     s.func.reset();
     s.derived.clear();
+    s.statistics.reset();
     s.error.reset();
 }
 
@@ -74,6 +76,7 @@ void store_thermal_lens(SampleResult& s, const std::string& model, const experim
     s.r2 = fit.r2;
     s.plabels = std::move(labels);
     s.derived = fit.extra;
+    s.statistics = experimental::fit_uncertainty(fit, s.x, s.y);
 }
 
 void fit_one(SampleResult& s, const std::string& fit_type, std::optional<double> beam_radius_m, bool full_geometry,
@@ -103,6 +106,7 @@ void fit_one(SampleResult& s, const std::string& fit_type, std::optional<double>
     s.r2 = fit->r2;
     s.plabels = experimental::parameter_labels(fit->name, fit->popt.size());
     s.derived = BatchEngine::_derive(fit->name, fit->popt);
+    s.statistics = experimental::fit_uncertainty(fit->func, s.x, s.y, fit->popt, fit->r2);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // One sample of a batch: its signal and, once fitted, the fit and its derived quantities.
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
+#include "numerics/fit_statistics.h"
 
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,7 @@ struct SampleResult {
     std::optional<double> r2;
     std::optional<experimental::ModelFunction> func;
     DerivedMap derived;
+    std::optional<numerics::FitStatistics> statistics;  // the fit's errors over the samples it used
     std::optional<std::string> error;  // why the latest fit of this sample failed
 
     // Written by fit_all: the data the run started from and, when cycles were averaged, the

@@ -11,6 +11,7 @@
 #include "numerics/r_squared.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -85,10 +86,18 @@ std::vector<double> start_for(ModelId id, std::span<const double> x, std::span<c
     return to_user_params(id, units, _p0_for(id, to_scaled_x(units, x), to_scaled_y(units, y)));
 }
 
-std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit) {
+TriedModel tried_entry(ModelId id) {
+    TriedModel entry;
+    entry.id = id;
+    entry.model = model_name(id);
+    return entry;
+}
+
+std::optional<ParamsAndR2> attempt(const std::function<ParamsAndR2()>& fit, std::string* error = nullptr) {
     try {
         return fit();
-    } catch (const Error&) {
+    } catch (const Error& e) {
+        if (error) *error = e.what();
         return std::nullopt;
     }
 }
@@ -173,11 +182,20 @@ std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& 
 std::optional<FitResult> search_models(std::span<const ModelId> order, const TrialFit& fit,
                                        std::optional<double> stop_above) {
     std::optional<FitResult> best;
+    std::vector<TriedModel> tried;
     double best_r2 = -std::numeric_limits<double>::infinity();
     using Trial = std::optional<ParamsAndR2>;
     numerics::run_ordered<Trial>(
         order.size(), [&](std::size_t i) { return fit(order[i]); },
         [&](std::size_t i, Trial& trial) {
+            TriedModel entry = tried_entry(order[i]);
+            if (trial) {
+                entry.popt = trial->first;
+                entry.r2 = trial->second;
+            } else {
+                entry.error = kMsgFitFailed;
+            }
+            tried.push_back(std::move(entry));
             if (!trial) return false;
             if (trial->second > best_r2) {
                 best_r2 = trial->second;
@@ -186,6 +204,7 @@ std::optional<FitResult> search_models(std::span<const ModelId> order, const Tri
             }
             return stop_above && best_r2 > *stop_above;
         });
+    if (best) best->tried = std::move(tried);
     return best;
 }
 
@@ -202,14 +221,26 @@ std::optional<double> search_stop(std::string_view fit_type) {
     return fit_type == kSmartFit ? std::optional<double>(kSmartStopR2) : std::nullopt;
 }
 
+// Why each model's trial failed; each trial writes only its own model's entry.
+using TrialErrors = std::array<std::string, kModelCount>;
+
 // One trial of the search: the smart search hands the thermal-lens forms to the robust fit.
-TrialFit search_trial(std::string_view fit_type, std::span<const double> x, std::span<const double> y) {
+TrialFit search_trial(std::string_view fit_type, std::span<const double> x, std::span<const double> y,
+                      TrialErrors& errors) {
     const bool smart = fit_type == kSmartFit;
-    return [smart, x, y](ModelId id) {
+    return [smart, x, y, &errors](ModelId id) {
         const std::vector<double> p0 = start_for(id, x, y);
         const ModelFunction func(id);
-        return attempt([&] { return smart ? _try_smart(func, x, y, p0) : _try(func, x, y, p0); });
+        return attempt([&] { return smart ? _try_smart(func, x, y, p0) : _try(func, x, y, p0); },
+                       &errors[static_cast<std::size_t>(id)]);
     };
+}
+
+void add_trial_errors(std::vector<TriedModel>& tried, const TrialErrors& errors) {
+    for (TriedModel& t : tried) {
+        const std::string& reason = errors[static_cast<std::size_t>(t.id)];
+        if (!t.fitted() && !reason.empty()) t.error = reason;
+    }
 }
 
 std::pair<std::vector<double>, std::vector<double>> thinned(std::span<const double> x, std::span<const double> y) {
@@ -227,10 +258,13 @@ std::pair<std::vector<double>, std::vector<double>> thinned(std::span<const doub
 // that cannot fit spends its budget on a few thousand samples instead of a million. The models
 // whose thinned R² comes close to the best (within what the thinning's own noise can change)
 // are refitted on every sample from where they ended, and the search's rule picks among those.
+// Every weighed model appears in the result's trials: the finalists as refitted, the others with
+// the parameters of the thinned fit, and all with their figures over every sample.
 std::optional<FitResult> search_thinned(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
     const auto [xt, yt] = thinned(x, y);
     const std::vector<ModelId> order = search_order(fit_type, xt, yt);
-    const TrialFit trial = search_trial(fit_type, xt, yt);
+    TrialErrors errors;
+    const TrialFit trial = search_trial(fit_type, xt, yt, errors);
     std::vector<std::optional<ParamsAndR2>> trials(order.size());
     search_models(
         order,
@@ -260,7 +294,7 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
             starts.push_back(trials[i]->first);
         }
     }
-    return search_models(
+    std::optional<FitResult> winner = search_models(
         finalists,
         [&](ModelId id) -> std::optional<ParamsAndR2> {
             const auto slot = static_cast<std::size_t>(std::find(finalists.begin(), finalists.end(), id) - finalists.begin());
@@ -273,6 +307,26 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
             return ParamsAndR2{starts[slot], _r2(y, func(x, starts[slot]))};
         },
         stop);
+    if (!winner) return winner;
+    std::vector<TriedModel> tried;
+    for (std::size_t i = 0; i < weighed; ++i) {
+        const auto refit =
+            std::find_if(winner->tried.begin(), winner->tried.end(), [&](const TriedModel& t) { return t.id == order[i]; });
+        if (refit != winner->tried.end()) {
+            tried.push_back(*refit);
+            continue;
+        }
+        TriedModel entry = tried_entry(order[i]);
+        if (trials[i]) {
+            entry.popt = trials[i]->first;
+        } else {
+            const std::string& reason = errors[static_cast<std::size_t>(order[i])];
+            entry.error = reason.empty() ? kMsgFitFailed : reason;
+        }
+        tried.push_back(std::move(entry));
+    }
+    winner->tried = std::move(tried);
+    return winner;
 }
 
 }  // namespace
@@ -280,8 +334,16 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
 std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
                                    std::size_t thin_above) {
     if (is_search(fit_type)) {
-        if (x.size() == y.size() && x.size() > thin_above && x.size() > kThinnedSamples) return search_thinned(x, y, fit_type);
-        return search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y), search_stop(fit_type));
+        std::optional<FitResult> best;
+        if (x.size() == y.size() && x.size() > thin_above && x.size() > kThinnedSamples) {
+            best = search_thinned(x, y, fit_type);
+        } else {
+            TrialErrors errors;
+            best = search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y, errors), search_stop(fit_type));
+            if (best) add_trial_errors(best->tried, errors);
+        }
+        if (best) add_comparison_figures(best->tried, x, y, fit_type == kSmartFit);
+        return best;
     }
     const std::optional<ModelFunction> func = model_by_name(fit_type);
     if (!func || !in_registry(func->id())) return std::nullopt;

@@ -3,6 +3,7 @@
 // tries first the models the signal's shape suggests. The winner is chosen by R².
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/signature.h"
+#include "core/experimental/fitting/tried_models.h"
 
 #include <functional>
 #include <optional>
@@ -22,6 +23,9 @@ struct FitResult {
     ModelFunction func;
     std::string name;
     double r2 = 0.0;
+    // The smart and automatic searches: every model weighed, in trial order, the winner among
+    // them; empty for the fit of one named model.
+    std::vector<TriedModel> tried{};
 };
 
 using ModelRegistry = std::vector<ModelId>;
@@ -57,7 +61,8 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
 // One fit per model, in order; the strictly best R² wins (a not-a-number R² never does), and the
 // search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
 // on the shared workers (`fit` is called from several threads) but are weighed in order; fits past
-// the end are cancelled and never count.
+// the end are cancelled and never count. The result's `tried` lists the weighed ones with their
+// parameters and R² (a failed one with its error), without the comparison figures.
 using TrialFit = std::function<std::optional<ParamsAndR2>(ModelId model)>;
 std::optional<FitResult> search_models(std::span<const ModelId> order, const TrialFit& fit,
                                        std::optional<double> stop_above);
