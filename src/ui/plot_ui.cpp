@@ -191,6 +191,9 @@ void PlotUI::connect_controls() {
         wire("calc_integral_btn", [this] { show_integral(); });
         wire("exp_calc_integral_btn", [this] { show_integral(); });
         wire("raman_deconv_btn", [this] { deconvolve_raman(); });
+        wire("fit_report_btn", [this] { show_fit_report(); });
+        wire("fit_report_menu_btn", [this] { show_fit_report(); });
+        wire("export_fit_btn", [this] { export_fit_csv(); });
         wire("manual_baseline_btn", [this] { start_manual_baseline(); });
         wire("manual_baseline_apply_btn", [this] { apply_manual_baseline(); });
         wire("manual_baseline_clear_btn", [this] { clear_manual_baseline(); });

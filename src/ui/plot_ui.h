@@ -8,6 +8,7 @@
 // (the manual baseline) and plot_ui_busy.cpp (long work off the UI thread).
 #include "core/batch/batch_engine.h"
 #include "core/experimental/experimental_engine.h"
+#include "core/experimental/report/fit_record.h"
 #include "core/expr/parameter_map.h"
 #include "figure/figure.h"
 #include "figure/widgets/figure_canvas.h"
@@ -40,6 +41,7 @@
 
 namespace velorim::ui {
 
+class FitReportDialog;
 class LegendEditor;
 struct ExperimentalPlan;
 struct ExperimentalFit;
@@ -165,6 +167,17 @@ public:
     // The area last shown by show_integral (for scripts).
     std::optional<double> last_integral;
 
+    // The fit report (plot_ui_fit_report.cpp): the last fit drawn — a catalogue model, a search's
+    // winner, a thermal-lens fit or a deconvolution — in a window beside the figure that follows
+    // each new fit, and its CSV export.
+    std::shared_ptr<const experimental::FitRecord> last_fit;
+    QPointer<FitReportDialog> fit_report_dialog;
+    void show_fit_report();
+    void export_fit_csv();
+    // A model the last search tried, fitted on its own to the same samples and drawn in place of
+    // the search's choice; the report keeps the search's table.
+    void draw_tried_model(const std::string& model);
+
     // Manual baseline.
     std::vector<std::pair<double, double>> _baseline_pts;
     bool _baseline_mode = false;
@@ -250,6 +263,13 @@ private:
     void build_busy_strip(QWidget* strip);
     void on_busy_changed(bool busy);
     void render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit);
+    // Fits plan.fit_type off the UI thread and draws; `search` is the record of the search a
+    // tried model comes from.
+    void fit_and_render(std::shared_ptr<const ExperimentalPlan> plan,
+                        std::shared_ptr<const experimental::FitRecord> search = nullptr);
+    // A new fit (or none, for a drawing without one) becomes the report's.
+    void set_last_fit(std::shared_ptr<const experimental::FitRecord> record,
+                      std::shared_ptr<const ExperimentalPlan> plan = nullptr);
     void release_baseline_handler();
     void draw_batch_table();
     void draw_batch_calibration();
@@ -268,6 +288,7 @@ private:
     void mark_figure_saved();
 
     QPointer<WorkspaceShortcuts> shortcuts_;
+    std::shared_ptr<const ExperimentalPlan> last_fit_plan_;
     BackgroundJob* jobs_ = nullptr;
     std::string saved_panel_;
     FileFolders own_folders_;

@@ -3,6 +3,7 @@
 // take the drawing's clip and baseline removal when those are ticked, the raw columns otherwise.
 #include "base/error.h"
 #include "core/experimental/raman/raman.h"
+#include "core/experimental/report/fit_record.h"
 #include "plot/signal_renderers.h"
 #include "ui/plot_ui.h"
 #include "ui/plot_ui_panel.h"
@@ -135,7 +136,9 @@ void PlotUI::deconvolve_raman() {
         [this, data, peaks, shape](BackgroundJob::Context&) -> BackgroundJob::Delivery {
             auto result = std::make_shared<experimental::DeconvolutionResult>(
                 experimental::raman_deconvolution(data->x, data->y, peaks, shape));
-            return [this, data, result, shape] {
+            auto record = std::make_shared<const experimental::FitRecord>(
+                experimental::deconvolution_record(*result, data->x, data->y, shape));
+            return [this, data, result, shape, record] {
                 guarded([&] {
                     figure->clear();
                     figure::Axes& ax = figure->add_subplot<figure::Axes>(1, 1, 0);
@@ -143,6 +146,7 @@ void PlotUI::deconvolve_raman() {
                     _apply_labels(ax, sidebar());
                     apply_style(ax, sidebar());
                     refresh_canvas();
+                    set_last_fit(record);
                 });
             };
         },

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/thermal_lens.h"
+#include "core/experimental/report/fit_record.h"
 #include "core/experimental/signal/signal_chain.h"
 #include "plot/signal_renderers.h"
 #include "ui/plot_ui.h"
@@ -44,6 +45,7 @@ struct ExperimentalFit {
     std::string result_text;
     std::optional<experimental::ThermalLensFit> shen;
     std::optional<std::string> shen_error;
+    std::shared_ptr<const experimental::FitRecord> record;
 };
 
 namespace {
@@ -52,9 +54,27 @@ double number_or(const SidebarUI* s, const char* name, double fallback) {
     return decimal(text(s, name)).value_or(fallback);
 }
 
+bool is_search(const std::string& fit_type) {
+    return fit_type == experimental::kSmartFit || fit_type == experimental::kAutomaticFit;
+}
+
 bool wants_catalogue_fit(const std::string& fit_type) {
-    if (fit_type == experimental::kSmartFit || fit_type == experimental::kAutomaticFit) return true;
-    return !is_fit_separator(QString::fromStdString(fit_type));
+    return is_search(fit_type) || !is_fit_separator(QString::fromStdString(fit_type));
+}
+
+// What the report shows of the fit: a model tried by a search keeps the search's table.
+std::shared_ptr<const experimental::FitRecord> catalogue_record(const ExperimentalPlan& plan,
+                                                                const experimental::FitResult& fit,
+                                                                const experimental::FitRecord* search) {
+    auto record = std::make_shared<experimental::FitRecord>(experimental::catalogue_record(
+        fit, plan.signal.x, plan.signal.y, is_search(plan.fit_type) ? plan.fit_type : std::string()));
+    if (search) {
+        record->kind = experimental::FitKind::search;
+        record->search = search->search;
+        record->tried = search->tried;
+        record->winner = search->winner;
+    }
+    return record;
 }
 
 }  // namespace
@@ -104,20 +124,27 @@ void PlotUI::draw_experimental() {
         plan.beam_radius = optional_number(s, "batch_beam_radius", "o raio do feixe");
     }
 
-    const bool shen_full = plan.fit_type == kShenFull;
-    if (!shen_full && !wants_catalogue_fit(plan.fit_type)) {
+    if (plan.fit_type != kShenFull && !wants_catalogue_fit(plan.fit_type)) {
         render_experimental(plan, {});
+        if (!plan.overlay) set_last_fit(nullptr);
         return;
     }
-    auto shared_plan = std::make_shared<const ExperimentalPlan>(std::move(plan));
+    fit_and_render(std::make_shared<const ExperimentalPlan>(std::move(plan)));
+}
+
+void PlotUI::fit_and_render(std::shared_ptr<const ExperimentalPlan> shared_plan,
+                            std::shared_ptr<const experimental::FitRecord> search) {
+    const bool shen_full = shared_plan->fit_type == kShenFull;
     jobs_->start(
         QString::fromUtf8(kFittingStatus),
-        [this, shared_plan, shen_full](BackgroundJob::Context&) -> BackgroundJob::Delivery {
+        [this, shared_plan, shen_full, search](BackgroundJob::Context&) -> BackgroundJob::Delivery {
             const ExperimentalPlan& p = *shared_plan;
             auto fit = std::make_shared<ExperimentalFit>();
             if (shen_full) {
                 try {
                     fit->shen = experimental::fit_shen_full(p.signal.x, p.signal.y, p.geo_m, p.geo_M, p.geo_V, p.beam_radius);
+                    fit->record = std::make_shared<experimental::FitRecord>(
+                        experimental::thermal_lens_record(*fit->shen, p.signal.x, p.signal.y));
                 } catch (const std::exception& e) {
                     fit->shen_error = e.what();
                 }
@@ -126,13 +153,34 @@ void PlotUI::draw_experimental() {
                 if (fit->catalogue && !fit->catalogue->popt.empty()) {
                     fit->result_text =
                         experimental::format_result(fit->catalogue->name, fit->catalogue->popt, fit->catalogue->r2);
+                    fit->record = catalogue_record(p, *fit->catalogue, search.get());
                 }
             }
-            return [this, shared_plan, fit] { guarded([&] { render_experimental(*shared_plan, *fit); }); };
+            return [this, shared_plan, fit, search] {
+                if (search && !fit->record) {
+                    dialogs.warning(QStringLiteral("Aviso"), QStringLiteral("O modelo ") +
+                                                                 QString::fromStdString(shared_plan->fit_type) +
+                                                                 QStringLiteral(" não pôde ser ajustado a estes dados."));
+                    return;
+                }
+                guarded([&] {
+                    render_experimental(*shared_plan, *fit);
+                    // A curve drawn over others without a fit leaves the report of the fit below.
+                    if (fit->record || !shared_plan->overlay) set_last_fit(fit->record, shared_plan);
+                });
+            };
         },
         [this](std::exception_ptr failure) {
             dialogs.error(QStringLiteral("Erro na Plotagem"), full_diagnostic(failure));
         });
+}
+
+void PlotUI::draw_tried_model(const std::string& model) {
+    if (busy() || !last_fit || last_fit->tried.empty() || !last_fit_plan_) return;
+    auto plan = std::make_shared<ExperimentalPlan>(*last_fit_plan_);
+    plan->fit_type = model;
+    plan->overlay = false;
+    fit_and_render(std::move(plan), last_fit);
 }
 
 void PlotUI::render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit) {

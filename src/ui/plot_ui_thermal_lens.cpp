@@ -6,6 +6,7 @@
 #include "core/experimental/averaging/tl_average.h"
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/thermal_lens.h"
+#include "core/experimental/report/fit_record.h"
 #include "figure/axes.h"
 #include "figure/figure.h"
 #include "plot/signal_renderers.h"
@@ -74,6 +75,7 @@ struct FileAverageOutcome {
     std::optional<experimental::FitResult> catalogue;
     std::string result_text;
     std::optional<std::string> fit_error;
+    std::shared_ptr<const experimental::FitRecord> record;
 };
 
 std::string format_count(const char* pattern, std::size_t n) {
@@ -180,6 +182,13 @@ void PlotUI::tl_plot_average() {
                 if (choice.kind != AverageFit::catalogue) out->fit_error = e.what();
                 out->catalogue.reset();
             }
+            if (out->thermal_lens) {
+                out->record = std::make_shared<const experimental::FitRecord>(
+                    experimental::thermal_lens_record(*out->thermal_lens, avg.x, avg.mean));
+            } else if (out->catalogue && !out->catalogue->popt.empty()) {
+                out->record = std::make_shared<const experimental::FitRecord>(
+                    experimental::catalogue_record(*out->catalogue, avg.x, avg.mean));
+            }
             return [this, out, show_band] {
                 guarded([&] {
                     draw_file_average_figure(*figure, *out, show_band);
@@ -189,6 +198,7 @@ void PlotUI::tl_plot_average() {
                                  kTitleFontPt, kTitlePadPt);
                     apply_style(ax, sidebar());
                     refresh_canvas();
+                    set_last_fit(out->record);
                 });
             };
         },

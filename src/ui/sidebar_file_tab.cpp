@@ -25,6 +25,11 @@ constexpr ActionButton EXPORT_BUTTONS[] = {
     {"export_pdf", "📄  Exportar PDF Vetorial  (Ctrl+E)", RED},
     {"export_data_btn", "📊  Exportar dados do gráfico", PURPLE},
 };
+// The fits live in the experimental environment only.
+constexpr ActionButton FIT_EXPORT_BUTTONS[] = {
+    {"fit_report_menu_btn", "📋  Relatório do ajuste", ACCENT},
+    {"export_fit_btn", "📑  Exportar ajuste (CSV)…", TEAL},
+};
 
 // The spaces line the arrows up in the fixed-width font.
 constexpr const char* SHORTCUT_LIST =
@@ -52,6 +57,9 @@ void SidebarUI::_build_file_tab() {
 
     _section_header(page, "Exportar", ORANGE, "📤");
     for (const ActionButton& b : EXPORT_BUTTONS) add_button(page, b.name, b.caption, b.fill, 34);
+    if (experimental()) {
+        for (const ActionButton& b : FIT_EXPORT_BUTTONS) add_button(page, b.name, b.caption, b.fill, 34);
+    }
 
     _section_header(page, "Atalhos do Teclado", SECTION_GRAY, "⌨");
     QLabel* shortcuts = make_text(page, SHORTCUT_LIST, mono_font(10));

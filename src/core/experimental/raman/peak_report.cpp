@@ -87,8 +87,8 @@ PeakFigure figure(const std::function<double(std::span<const double>)>& g, std::
 
 }  // namespace
 
-std::vector<PeakReport> deconvolution_peak_report(std::span<const double> x, std::span<const double> y,
-                                                  const DeconvolutionResult& result, const std::string& peak_type) {
+numerics::FitStatistics deconvolution_statistics(std::span<const double> x, std::span<const double> y,
+                                                 const DeconvolutionResult& result, const std::string& peak_type) {
     const PeakShapeInfo& info = peak_shape_for(peak_type);
     const std::size_t per_peak = info.n_params;
     const std::size_t peaks = result.params.size() / per_peak;
@@ -101,7 +101,14 @@ std::vector<PeakReport> deconvolution_peak_report(std::span<const double> x, std
         }
         for (std::size_t i = 0; i < out.size(); ++i) out[i] -= y[i];
     };
-    const numerics::FitStatistics stats = fit_uncertainty(residuals, y.size(), result.params, result.r2);
+    return fit_uncertainty(residuals, y.size(), result.params, result.r2);
+}
+
+std::vector<PeakReport> deconvolution_peak_report(const DeconvolutionResult& result, const std::string& peak_type,
+                                                  const numerics::FitStatistics& stats) {
+    const PeakShapeInfo& info = peak_shape_for(peak_type);
+    const std::size_t per_peak = info.n_params;
+    const std::size_t peaks = result.params.size() / per_peak;
     std::vector<PeakReport> report;
     for (std::size_t j = 0; j < peaks; ++j) {
         const std::vector<double> p(result.params.begin() + static_cast<std::ptrdiff_t>(j * per_peak),
@@ -115,6 +122,11 @@ std::vector<PeakReport> deconvolution_peak_report(std::span<const double> x, std
         report.push_back(peak);
     }
     return report;
+}
+
+std::vector<PeakReport> deconvolution_peak_report(std::span<const double> x, std::span<const double> y,
+                                                  const DeconvolutionResult& result, const std::string& peak_type) {
+    return deconvolution_peak_report(result, peak_type, deconvolution_statistics(x, y, result, peak_type));
 }
 
 }  // namespace velorim::experimental

@@ -1,0 +1,82 @@
+#include "core/experimental/report/fit_record.h"
+
+#include "core/experimental/fitting/fit_uncertainty.h"
+#include "core/experimental/raman/raman_peaks.h"
+
+#include <limits>
+
+namespace velorim::experimental {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+FitRecord with_samples(FitKind kind, std::span<const double> x, std::span<const double> y) {
+    FitRecord r;
+    r.kind = kind;
+    r.x.assign(x.begin(), x.end());
+    r.y.assign(y.begin(), y.end());
+    return r;
+}
+
+}  // namespace
+
+FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std::span<const double> y,
+                           const std::string& search) {
+    FitRecord r = with_samples(search.empty() ? FitKind::catalogue : FitKind::search, x, y);
+    r.model = fit.name;
+    r.search = search;
+    r.popt = fit.popt;
+    r.labels = parameter_labels(fit.name, fit.popt.size());
+    r.r2 = fit.r2;
+    r.statistics = fit_uncertainty(fit.func, x, y, fit.popt, fit.r2);
+    r.fitted = fit.func(x, fit.popt);
+    return r;
+}
+
+FitRecord thermal_lens_record(const ThermalLensFit& fit, std::span<const double> x, std::span<const double> y) {
+    FitRecord r = with_samples(FitKind::thermal_lens, x, y);
+    const DerivedValue* model = find_derived(fit.extra, "model");
+    r.model = model && std::holds_alternative<std::string>(*model) ? std::get<std::string>(*model) : fit.func.name();
+    r.popt = fit.params;
+    r.labels = parameter_labels(r.model, fit.params.size());
+    r.r2 = fit.r2;
+    r.statistics = fit_uncertainty(fit, x, y);
+    r.fitted = fit.func(x, fit.params);
+    // Samples before the trigger lie across the model's pole: the fit did not use them.
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (x[i] < 0.0) r.fitted[i] = kNaN;
+    }
+    return r;
+}
+
+FitRecord deconvolution_record(const DeconvolutionResult& result, std::span<const double> x, std::span<const double> y,
+                               const std::string& peak_type) {
+    FitRecord r = with_samples(FitKind::deconvolution, x, y);
+    const PeakShapeInfo& info = peak_shape_for(peak_type);
+    r.model = "Deconvolução (" + peak_type + ")";
+    r.peak_shape = peak_type;
+    r.popt = result.params;
+    for (std::size_t i = 0; i < result.params.size(); ++i) {
+        r.labels.push_back("Pico " + std::to_string(i / info.n_params + 1) + ": " + info.label_names[i % info.n_params]);
+    }
+    r.r2 = result.r2;
+    r.statistics = deconvolution_statistics(x, y, result, peak_type);
+    r.peaks = deconvolution_peak_report(result, peak_type, r.statistics);
+    r.fitted = result.total;
+    return r;
+}
+
+FitRecord expression_record(const ExpressionFit& fit, const ExpressionFitSettings& settings, std::span<const double> x,
+                            std::span<const double> y, std::vector<double> fitted) {
+    FitRecord r = with_samples(FitKind::expression, x, y);
+    r.model = settings.expression;
+    r.labels = settings.names;
+    r.popt = fit.params;
+    r.r2 = fit.r2;
+    r.statistics = fit.statistics;
+    r.fitted = std::move(fitted);
+    return r;
+}
+
+}  // namespace velorim::experimental
