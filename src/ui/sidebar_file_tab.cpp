@@ -28,7 +28,7 @@ constexpr ActionButton EXPORT_BUTTONS[] = {
 // The fits live in the experimental environment only.
 constexpr ActionButton FIT_EXPORT_BUTTONS[] = {
     {"fit_report_menu_btn", "📋  Relatório do ajuste", ACCENT},
-    {"export_fit_btn", "📑  Exportar ajuste (CSV)…", TEAL},
+    {"export_fit_btn", "🧾  Exportar ajuste (CSV)…", TEAL},
 };
 
 // The spaces line the arrows up in the fixed-width font.
