@@ -115,6 +115,12 @@ void start_smart_fit(ExperimentalEnv& env) {
 TEST_F(BackgroundWork, WhileAFitRunsThePanelWaitsAndTheLoopKeepsServing) {
     ExperimentalEnv env;
     start_smart_fit(env);
+    // Counted from the start: the fit may come back in any event-loop pass after this, and every
+    // pass that delivers it also serves the timer, which is due by then.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(1);
     EXPECT_TRUE(env.ui->busy_label->isVisibleTo(env.ui));
     EXPECT_EQ(env.ui->busy_label->text(), "Ajustando…");
     EXPECT_TRUE(env.ui->busy_cancel_btn->isVisibleTo(env.ui));
@@ -125,10 +131,6 @@ TEST_F(BackgroundWork, WhileAFitRunsThePanelWaitsAndTheLoopKeepsServing) {
 
     QTest::keyClick(env.ui->canvas, Qt::Key_G, Qt::ControlModifier);
     env.ui->_overlay_draw();
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
-    timer.start(1);
     QTRY_VERIFY_WITH_TIMEOUT(!env.ui->busy(), 60000);
     EXPECT_GT(ticks, 0) << "timers fired while the fit ran";
     EXPECT_FALSE(env.control<controls::CheckBox>("overlay_mode").get()) << "Ctrl+A while busy does nothing";
