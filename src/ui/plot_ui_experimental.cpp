@@ -6,11 +6,15 @@
 #include "core/experimental/fitting/thermal_lens.h"
 #include "core/experimental/report/fit_record.h"
 #include "core/experimental/signal/signal_chain.h"
+#include "plot/residual_panel.h"
 #include "plot/signal_renderers.h"
 #include "ui/plot_ui.h"
 #include "ui/plot_ui_panel.h"
 #include "ui/sidebar_ui.h"
 #include "ui/signal_panel.h"
+#include "ui/theoretical_reading.h"
+
+#include <limits>
 
 namespace velorim::ui {
 
@@ -32,6 +36,7 @@ constexpr const char* kFittingStatus = "Ajustando…";
 struct ExperimentalPlan {
     experimental::ProcessedSignal signal;
     bool overlay = false;
+    bool residuals = false;
     plot::DataLineStyle line;
     std::string fit_type;
     double geo_m = kDefaultGeometryM;
@@ -107,6 +112,7 @@ void PlotUI::draw_experimental() {
     ExperimentalPlan plan;
     plan.signal = experimental::process_signal(std::move(x), std::move(y), chain);
     plan.overlay = ticked(s, "overlay_mode");
+    plan.residuals = ticked(s, "show_residuals");
     plan.fit_type = utf8(text(s, "fit_type", QStringLiteral("Nenhum")));
     plan.line.width_pt = slider(s, "linewidth_slider", 2.0);
     if (plan.fit_type.find(kThermalLensMark) != std::string::npos) plan.line.width_pt += kThermalLensExtraWidthPt;
@@ -185,21 +191,41 @@ void PlotUI::draw_tried_model(const std::string& model) {
 
 void PlotUI::render_experimental(const ExperimentalPlan& plan, const ExperimentalFit& fit) {
     SidebarUI* s = sidebar();
-    if (!plan.overlay) figure->clear();
-    figure::Axes& ax = plan.overlay && !figure->axes().empty() ? *figure->axes().back()
-                                                                : figure->add_subplot<figure::Axes>(1, 1, 0);
+    const bool catalogue = fit.catalogue && !fit.catalogue->popt.empty();
+    // A drawing over the last one keeps the layout it finds; a fresh one gets the residual panel
+    // when asked for one and there is a fit to take residuals of.
+    plot::FitAxes axes;
+    if (plan.overlay && !figure->axes().empty()) {
+        axes = plot::last_fit_axes(*figure);
+    } else {
+        figure->clear();
+        if (plan.residuals && (catalogue || fit.shen)) {
+            axes = plot::add_fit_and_residual_axes(*figure);
+        } else {
+            axes.fit = &figure->add_subplot<figure::Axes>(1, 1, 0);
+        }
+    }
+    figure::Axes& ax = *axes.fit;
     const auto& sig = plan.signal;
-    plot::draw_data_line(ax, sig.x, sig.y, plan.line);
+    const auto data_line = plot::draw_data_line(ax, sig.x, sig.y, plan.line);
+    const auto draw_residuals = [&](const experimental::ModelFunction& func, std::span<const double> params, double x_from) {
+        if (!plan.residuals || !axes.residuals) return;
+        const auto [rx, ry] = plot::residuals_of(func, params, sig.x, sig.y, x_from);
+        plot::draw_residuals(*axes.residuals, rx, ry, data_line->color());
+    };
 
-    if (fit.catalogue && !fit.catalogue->popt.empty()) {
+    if (catalogue) {
         plot::draw_catalogue_fit(ax, sig.x, fit.catalogue->func, fit.catalogue->popt, fit.catalogue->name,
                                  fit.result_text);
+        draw_residuals(fit.catalogue->func, fit.catalogue->popt, -std::numeric_limits<double>::infinity());
     }
     if (fit.shen_error) {
         dialogs.error(QStringLiteral("Erro no ajuste Shen"), QString::fromStdString(*fit.shen_error));
     } else if (fit.shen) {
         try {
             plot::draw_shen_fit(ax, sig.x, fit.shen->func, fit.shen->params, fit.shen->r2, fit.shen->equation);
+            // The Shen fit uses the samples from t = 0 on.
+            draw_residuals(fit.shen->func, fit.shen->params, 0.0);
         } catch (const std::exception& e) {
             dialogs.error(QStringLiteral("Erro no ajuste Shen"), QString::fromUtf8(e.what()));
         }
@@ -209,6 +235,7 @@ void PlotUI::render_experimental(const ExperimentalPlan& plan, const Experimenta
 
     _apply_labels(ax, s);
     apply_style(ax, s);
+    if (axes.residuals) plot::style_residual_axes(ax, *axes.residuals, read_axes_style(s));
     render_annotations(ax);
     refresh_canvas();
 }

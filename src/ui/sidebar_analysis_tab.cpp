@@ -38,6 +38,7 @@ void SidebarUI::_build_analysis_tab() {
     add_caption(page, "Modelo de ajuste:");
     add_combo(page, "fit_type", texts(FIT_MODELS), "Nenhum")->setMinimumWidth(FIT_LIST_MIN_WIDTH);
     add_button(page, "fit_report_btn", "📋  Relatório do ajuste", ACCENT, 30);
+    add_check(page, "show_residuals", "Mostrar resíduos", false);
 
     _section_header(page, "Normalização", GREEN, "⚖");
     add_combo(page, "norm_type", texts(NORM_TYPES), "Nenhuma");

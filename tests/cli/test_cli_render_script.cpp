@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -156,3 +157,58 @@ TEST(CliRenderScript, MessagesAndExitStatuses) {
 }
 
 }  // namespace
+
+TEST(CliRenderScript, TheResidualPanelHoldsDataMinusTheFittedModel) {
+    // A Gaussian on a ripple: the residuals are what the fit leaves, y − A·exp(−(x − μ)²/(2σ²)),
+    // taken here from the parameters velorim-cli fit reports for the same record.
+    const auto bump = [](double x) { return 3.0 * std::exp(-(x - 0.7) * (x - 0.7) / 2.42) + 0.05 * std::sin(5.0 * x); };
+    const std::string data = write_xy("bump.txt", 121, -5, 5, bump);
+    const CliRun fit = run_cli("fit " + data + " --x 'Canal 1' --y 'Canal 2' --model Gaussiano");
+    ASSERT_EQ(fit.status, 0) << fit.err;
+    const auto popt = json::parse(fit.out)["popt"].get<std::vector<double>>();
+    ASSERT_EQ(popt.size(), 3u);
+
+    const std::string figure = temp("residuals.json");
+    const std::string png = temp("residuals.png");
+    const CliRun run = run_cli("render " + EXPERIMENTAL + " --data " + data + " --set fit_type=Gaussiano" +
+                               " --set show_residuals=1 --set xlabel_entry=Tempo --figure-json '" + figure + "' --out '" +
+                               png + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json d = read_json(figure);
+    ASSERT_EQ(d["axes"].size(), 2u);
+    const json& top = d["axes"][0];
+    const json& below = d["axes"][1];
+    EXPECT_EQ(below["ylabel"], "Resíduo");
+    EXPECT_EQ(below["xlabel"], "Tempo");
+    EXPECT_EQ(top["xlabel"], "");
+    EXPECT_EQ(below["xlim"], top["xlim"]);
+    // subplots(2, 1, sharex=True, height_ratios=[3, 1]): one column, three quarters above.
+    EXPECT_NEAR(top["bounds"][3].get<double>(), 3 * below["bounds"][3].get<double>(), 1e-12);
+    EXPECT_EQ(top["bounds"][0], below["bounds"][0]);
+    EXPECT_GT(top["bounds"][1].get<double>(), below["bounds"][1].get<double>() + below["bounds"][3].get<double>());
+
+    const json* residual = nullptr;
+    for (const json& line : below["lines"]) {
+        if (line["x"].size() > 2) residual = &line;
+    }
+    ASSERT_NE(residual, nullptr);
+    const auto x = (*residual)["x"].get<std::vector<double>>();
+    const auto r = (*residual)["y"].get<std::vector<double>>();
+    ASSERT_EQ(x.size(), 121u);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        // The file holds twelve digits of x and y: the residuals agree to those.
+        const double model = popt[0] * std::exp(-(x[i] - popt[1]) * (x[i] - popt[1]) / (2 * popt[2] * popt[2]));
+        EXPECT_NEAR(r[i], bump(x[i]) - model, 1e-10) << i;
+    }
+    std::ifstream picture(png, std::ios::binary);
+    EXPECT_TRUE(picture.good()) << "the exported picture is written";
+
+    // Unticked, or ticked without a fit: one axes.
+    for (const std::string& settings : {std::string(" --set fit_type=Gaussiano --set show_residuals=0"),
+                                        std::string(" --set fit_type=Nenhum --set show_residuals=1")}) {
+        const CliRun plain = run_cli("render " + EXPERIMENTAL + " --data " + data + settings + " --figure-json '" + figure + "'");
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        EXPECT_EQ(read_json(figure)["axes"].size(), 1u) << settings;
+    }
+    for (const auto& p : {figure, png, data.substr(1, data.size() - 2)}) std::remove(p.c_str());
+}

@@ -4,6 +4,7 @@
 #include "test_experimental_support.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <numeric>
 
 namespace velorim::ui {
@@ -212,6 +213,50 @@ TEST_F(ExperimentalDrawing, WithoutOverlayEachDrawReplacesTheFigure) {
     env.draw();
     EXPECT_EQ(env.axes().size(), 1u);
     EXPECT_EQ(env.lines().size(), 4u) << "both data lines and both fits";
+}
+
+TEST_F(ExperimentalDrawing, TheResidualPanelSitsUnderTheFitInTheDataColour) {
+    ExperimentalEnv env;
+    const auto x = linspace(0, 10, 201);
+    // An exact Gaussian: the fit leaves nothing, so every residual is zero.
+    env.load_xy(x, map(x, [](double v) { return 3.0 * std::exp(-(v - 5.0) * (v - 5.0) / (2 * 1.2 * 1.2)); }));
+    env.set("fit_type", "Gaussiano");
+    env.set("exp_color_entry", "#2ca02c");
+    env.tick("show_residuals");
+    env.draw();
+    ASSERT_EQ(env.axes().size(), 2u);
+    figure::Axes& top = *env.axes()[0];
+    figure::Axes& below = *env.axes()[1];
+    EXPECT_EQ(below.yaxis().label, "Resíduo");
+    EXPECT_FALSE(top.xaxis().labels_visible) << "the shared x is labelled once, under the residuals";
+    EXPECT_TRUE(below.xaxis().labels_visible);
+    EXPECT_EQ(top.xlim(), below.xlim());
+    const auto residual_lines = [&] {
+        std::vector<figure::Line2D*> found;
+        for (auto* l : below.artists_of<figure::Line2D>()) {
+            if (l->xdata().size() == x.size()) found.push_back(l);
+        }
+        return found;
+    };
+    ASSERT_EQ(residual_lines().size(), 1u);
+    const figure::Line2D& r = *residual_lines()[0];
+    EXPECT_EQ(r.color().name(), "#2ca02c");
+    expect_values(r.xdata(), x, 0.0, "residual x");
+    expect_values(r.ydata(), std::vector<double>(x.size(), 0.0), 1e-6, "residuals of an exact fit");
+    const auto panel_lines = below.artists_of<figure::Line2D>();
+    EXPECT_TRUE(std::any_of(panel_lines.begin(), panel_lines.end(), [](figure::Line2D* l) {
+        return l->color().name() == "#e74c3c" && l->linestyle() == "--";
+    })) << "the zero line in the fit's red";
+
+    // Drawn over, the residuals join the panel; a fresh drawing without the box has none.
+    env.tick("overlay_mode");
+    env.draw();
+    EXPECT_EQ(env.axes().size(), 2u);
+    EXPECT_EQ(residual_lines().size(), 2u);
+    env.tick("overlay_mode", false);
+    env.tick("show_residuals", false);
+    env.draw();
+    EXPECT_EQ(env.axes().size(), 1u);
 }
 
 TEST_F(ExperimentalDrawing, CatalogueFitIsADashedRedCurveAboveTheDataWithItsResultBox) {

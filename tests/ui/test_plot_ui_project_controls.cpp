@@ -69,7 +69,7 @@ TEST_F(ProjectControls, SaveThenOpenRestoresEveryOtherControl) {
           "mosaic_expressions", "mosaic_titles", "mosaic_params", "mosaic_share_x", "mosaic_share_y"}},
         {"experimental",
          {"apply_limits_exp", "legend_label", "apply_baseline", "baseline_method", "baseline_lambda",
-          "show_derivative", "show_integral", "raman_n_peaks", "raman_peak_type", "tl_col_x", "tl_show_std",
+          "show_derivative", "show_integral", "show_residuals", "raman_n_peaks", "raman_peak_type", "tl_col_x", "tl_show_std",
           "tl_n_cycles", "tl_intra_normalize", "batch_col_x", "batch_avg_cycles", "batch_n_cycles", "batch_square",
           "batch_calib_key", "batch_calib_scale", "batch_calib_cats", "batch_normalize", "batch_offset"}},
     };
