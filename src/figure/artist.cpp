@@ -11,6 +11,7 @@ void DataLimits::add_x(double x) {
     if (std::isfinite(x)) {
         xmin = std::min(xmin, x);
         xmax = std::max(xmax, x);
+        if (x > 0.0) xminpos = std::min(xminpos, x);
     }
 }
 
@@ -18,6 +19,7 @@ void DataLimits::add_y(double y) {
     if (std::isfinite(y)) {
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
+        if (y > 0.0) yminpos = std::min(yminpos, y);
     }
 }
 
@@ -25,10 +27,12 @@ void DataLimits::merge(const DataLimits& o) {
     if (o.has_x()) {
         xmin = std::min(xmin, o.xmin);
         xmax = std::max(xmax, o.xmax);
+        xminpos = std::min(xminpos, o.xminpos);
     }
     if (o.has_y()) {
         ymin = std::min(ymin, o.ymin);
         ymax = std::max(ymax, o.ymax);
+        yminpos = std::min(yminpos, o.yminpos);
     }
     sticky_x = sticky_x || o.sticky_x;
     sticky_y = sticky_y || o.sticky_y;

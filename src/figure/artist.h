@@ -28,6 +28,9 @@ struct DataLimits {
     double xmax = -std::numeric_limits<double>::infinity();
     double ymin = std::numeric_limits<double>::infinity();
     double ymax = -std::numeric_limits<double>::infinity();
+    // The smallest positive values, which bound a log axis.
+    double xminpos = std::numeric_limits<double>::infinity();
+    double yminpos = std::numeric_limits<double>::infinity();
     // Margins do not cross these edges (images, contours, bars at zero).
     bool sticky_x = false;
     bool sticky_y = false;

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "figure/arrow_patch.h"
+#include "figure/axis_limits.h"
+#include "figure/axis_ticks.h"
 #include "figure/colors.h"
 #include "figure/errorbar.h"
 #include "figure/figure.h"
 #include "figure/fill_between.h"
 #include "figure/legend.h"
+#include "figure/power_label.h"
 #include "figure/table.h"
 
 namespace velorim::figure {
@@ -16,33 +19,7 @@ namespace velorim::figure {
 namespace {
 
 enum SpineIndex { kLeft = 0, kRight = 1, kBottom = 2, kTop = 3 };
-constexpr double kSingularRelative = 1e-15;
-constexpr double kTinyMagnitude = 1e-280;  // below it a relative widening would stay degenerate
-constexpr double kSingularExpand = 0.05;
 constexpr double kLabelPadPt = 4.0;
-constexpr double kNoDataLo = 0.0;
-constexpr double kNoDataHi = 1.0;
-constexpr std::size_t kMaxFixedTicks = 200;  // more labels than this are thinned evenly
-
-// Widens a zero-width interval like the autoscaler does: ±5 % of the value, ±0.05 at zero.
-std::pair<double, double> nonsingular(double lo, double hi) {
-    // Relative test: a span lost in rounding (three equal values through a fit, say) would give
-    // ticks that differ only in their 16th digit.
-    const double largest = std::max(std::abs(lo), std::abs(hi));
-    if (hi - lo == 0.0 || std::abs(hi - lo) <= 1e-300 || std::abs(hi - lo) <= largest * kSingularRelative) {
-        if (largest < kTinyMagnitude) return {-kSingularExpand, kSingularExpand};
-        return {lo - kSingularExpand * std::abs(lo), hi + kSingularExpand * std::abs(hi)};
-    }
-    return {lo, hi};
-}
-
-std::pair<double, double> with_margin(double lo, double hi, double margin, bool sticky) {
-    auto [a, b] = nonsingular(lo, hi);
-    if (sticky) return {a, b};
-    const double d = (b - a) * margin;
-    if (!std::isfinite(d)) return {a, b};
-    return {a - d, b + d};
-}
 
 }  // namespace
 
@@ -194,14 +171,18 @@ void Axes::remove_legend() {
 void Axes::set_xlim(double lo, double hi) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return;
     std::tie(lo, hi) = nonsingular(lo, hi);
-    *x_view_ = {lo, hi, false};
+    x_view_->lo = lo;
+    x_view_->hi = hi;
+    x_view_->autoscale = false;
     figure_->touch();
 }
 
 void Axes::set_ylim(double lo, double hi) {
     if (!std::isfinite(lo) || !std::isfinite(hi)) return;
     std::tie(lo, hi) = nonsingular(lo, hi);
-    *y_view_ = {lo, hi, false};
+    y_view_->lo = lo;
+    y_view_->hi = hi;
+    y_view_->autoscale = false;
     figure_->touch();
 }
 
@@ -225,18 +206,28 @@ DataLimits Axes::shared_limits(bool x) const {
     return lim;
 }
 
-std::pair<double, double> Axes::xlim() const {
-    if (!x_view_->autoscale) return {x_view_->lo, x_view_->hi};
-    const DataLimits lim = shared_limits(true);
-    if (!lim.has_x()) return {kNoDataLo, kNoDataHi};
-    return with_margin(lim.xmin, lim.xmax, margin_x_, lim.sticky_x);
+std::pair<double, double> Axes::limits(bool x) const {
+    const ViewInterval& view = x ? *x_view_ : *y_view_;
+    const double margin = x ? margin_x_ : margin_y_;
+    const DataLimits lim = shared_limits(x);
+    const AxisData data = x ? AxisData{lim.xmin, lim.xmax, lim.xminpos, lim.sticky_x}
+                            : AxisData{lim.ymin, lim.ymax, lim.yminpos, lim.sticky_y};
+    if (!view.autoscale) return fixed_limits(view.lo, view.hi, data, margin, view.scale);
+    return autoscaled_limits(data, margin, view.scale);
 }
 
-std::pair<double, double> Axes::ylim() const {
-    if (!y_view_->autoscale) return {y_view_->lo, y_view_->hi};
-    const DataLimits lim = shared_limits(false);
-    if (!lim.has_y()) return {kNoDataLo, kNoDataHi};
-    return with_margin(lim.ymin, lim.ymax, margin_y_, lim.sticky_y);
+std::pair<double, double> Axes::xlim() const { return limits(true); }
+
+std::pair<double, double> Axes::ylim() const { return limits(false); }
+
+void Axes::set_xscale(Scale s) {
+    x_view_->scale = s;
+    figure_->touch();
+}
+
+void Axes::set_yscale(Scale s) {
+    y_view_->scale = s;
+    figure_->touch();
 }
 
 void Axes::autoscale_view() {
@@ -332,27 +323,34 @@ void Axes::layout(const RenderContext& ctx) {
         box = QRectF(c.x() - 0.5 * s.width(), c.y() - 0.5 * s.height(), s.width(), s.height());
     }
     device_box_ = box;
-    const auto [x0, x1] = xlim();
-    const auto [y0, y1] = ylim();
+    const auto [xlo, xhi] = xlim();
+    const auto [ylo, yhi] = ylim();
+    const double x0 = to_scaled(xscale(), xlo), x1 = to_scaled(xscale(), xhi);
+    const double y0 = to_scaled(yscale(), ylo), y1 = to_scaled(yscale(), yhi);
     data_tf_ = Transform::between({x0, y0, x1 - x0, y1 - y0},
                                   {box.left(), box.bottom(), box.width(), -box.height()});
 }
 
 Transform Axes::data_transform() const { return data_tf_; }
 
-QPointF Axes::project(double x, double y) const { return data_tf_.map(x, y); }
+QPointF Axes::project(double x, double y) const { return {device_x(x), device_y(y)}; }
 
 void Axes::project(std::span<const double> x, std::span<const double> y,
                    std::vector<QPointF>& out) const {
     const std::size_t n = std::min(x.size(), y.size());
     out.resize(n);
     const double sx = data_tf_.sx(), tx = data_tf_.tx(), sy = data_tf_.sy(), ty = data_tf_.ty();
+    if (xscale() != Scale::Linear || yscale() != Scale::Linear) {
+        for (std::size_t i = 0; i < n; ++i) out[i] = project(x[i], y[i]);
+        return;
+    }
     for (std::size_t i = 0; i < n; ++i) out[i] = QPointF(sx * x[i] + tx, sy * y[i] + ty);
 }
 
 std::optional<QPointF> Axes::device_to_data(QPointF p) const {
     if (data_tf_.sx() == 0.0 || data_tf_.sy() == 0.0) return std::nullopt;
-    return data_tf_.inverted().map(p);
+    const QPointF scaled = data_tf_.inverted().map(p);
+    return QPointF(from_scaled(xscale(), scaled.x()), from_scaled(yscale(), scaled.y()));
 }
 
 QPointF Axes::axes_fraction_to_device(double fx, double fy) const {
@@ -366,45 +364,26 @@ QPointF Axes::device_to_axes_fraction(QPointF p) const {
     return {(p.x() - device_box_.left()) / w, (device_box_.bottom() - p.y()) / h};
 }
 
-namespace {
-
-TickSet ticks_for(const AxisStyle& style, double lo, double hi, double length_px,
-                  const RenderContext& ctx, bool x_axis) {
-    const double slop = 1e-10 * std::abs(hi - lo);
-    const double a = std::min(lo, hi) - slop;
-    const double b = std::max(lo, hi) + slop;
-    if (style.fixed_ticks) {
-        const std::vector<double>& all = *style.fixed_ticks;
-        std::vector<std::size_t> inside;
-        for (std::size_t i = 0; i < all.size(); ++i) {
-            if (all[i] >= a && all[i] <= b) inside.push_back(i);
-        }
-        const std::size_t step = std::max<std::size_t>(1, (inside.size() + kMaxFixedTicks - 1) / kMaxFixedTicks);
-        TickSet t;
-        for (std::size_t k = 0; k < inside.size(); k += step) {
-            const std::size_t i = inside[k];
-            t.values.push_back(all[i]);
-            if (style.fixed_labels) {
-                t.labels.push_back(i < style.fixed_labels->size() ? (*style.fixed_labels)[i] : "");
-            }
-        }
-        if (!style.fixed_labels) return format_ticks(t.values, t.values, lo, hi);
-        return t;
-    }
-    const double length_pt = length_px * 72.0 / ctx.dpi();
-    return make_ticks(lo, hi, tick_bins(length_pt, style.label_size_pt, x_axis));
-}
-
-}  // namespace
-
 TickSet Axes::xticks(const RenderContext& ctx) const {
     const auto [lo, hi] = xlim();
-    return ticks_for(x_style_, lo, hi, device_box_.width(), ctx, true);
+    return major_ticks(x_style_, {lo, hi, device_box_.width(), true, xscale()}, ctx);
 }
 
 TickSet Axes::yticks(const RenderContext& ctx) const {
     const auto [lo, hi] = ylim();
-    return ticks_for(y_style_, lo, hi, device_box_.height(), ctx, false);
+    return major_ticks(y_style_, {lo, hi, device_box_.height(), false, yscale()}, ctx);
+}
+
+TickSet Axes::xminorticks(const RenderContext& ctx) const {
+    const auto [lo, hi] = xlim();
+    const AxisView view{lo, hi, device_box_.width(), true, xscale()};
+    return minor_ticks(x_style_, view, ctx, major_ticks(x_style_, view, ctx));
+}
+
+TickSet Axes::yminorticks(const RenderContext& ctx) const {
+    const auto [lo, hi] = ylim();
+    const AxisView view{lo, hi, device_box_.height(), false, yscale()};
+    return minor_ticks(y_style_, view, ctx, major_ticks(y_style_, view, ctx));
 }
 
 void Axes::draw(RenderContext& ctx) {
@@ -442,11 +421,11 @@ void Axes::draw_grid(RenderContext& ctx, const TickSet& xt, const TickSet& yt) {
     p->setRenderHint(QPainter::Antialiasing, true);
     const QRectF b = device_box_;
     for (double v : xt.values) {
-        const double x = data_tf_.map_x(v);
+        const double x = device_x(v);
         p->drawLine(QPointF(x, b.top()), QPointF(x, b.bottom()));
     }
     for (double v : yt.values) {
-        const double y = data_tf_.map_y(v);
+        const double y = device_y(v);
         p->drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
     }
     p->restore();
@@ -468,8 +447,8 @@ void Axes::draw_decorations(RenderContext& ctx) {
             p->setPen(pen);
             p->drawLine(edges[i]);
         }
-        draw_axis(ctx, xticks(ctx), true);
-        draw_axis(ctx, yticks(ctx), false);
+        draw_axis(ctx, xticks(ctx), xminorticks(ctx), true);
+        draw_axis(ctx, yticks(ctx), yminorticks(ctx), false);
     }
     draw_title(ctx);
 }
@@ -485,7 +464,7 @@ std::pair<double, double> tick_reach(const AxisStyle& s, double len) {
 
 }  // namespace
 
-void Axes::draw_axis(RenderContext& ctx, const TickSet& ticks, bool horizontal) {
+void Axes::draw_axis(RenderContext& ctx, const TickSet& major, const TickSet& minor, bool horizontal) {
     QPainter* p = ctx.painter();
     const QRectF b = device_box_;
     const AxisStyle& s = horizontal ? x_style_ : y_style_;
@@ -496,57 +475,72 @@ void Axes::draw_axis(RenderContext& ctx, const TickSet& ticks, bool horizontal) 
     auto at = [&](double along, double across) {
         return horizontal ? QPointF(along, across) : QPointF(across, along);
     };
-    auto along_of = [&](double v) { return horizontal ? data_tf_.map_x(v) : data_tf_.map_y(v); };
+    auto along_of = [&](double v) { return horizontal ? device_x(v) : device_y(v); };
     auto outer_reach = [&](const QRectF& r) {
         if (horizontal) return r.bottom();
         return right ? r.right() : r.left();
     };
     auto further = [&](double a, double c) { return out_dir > 0 ? std::max(a, c) : std::min(a, c); };
-    const auto [in, out] = tick_reach(s, ctx.px(s.major_length_pt));
-    if (s.ticks_visible && p != nullptr) {
-        QPen pen(s.tick_color, ctx.px(s.major_width_pt));
+    auto draw_ticks = [&](const TickSet& ticks, double length_pt, double width_pt) {
+        const auto [in, out] = tick_reach(s, ctx.px(length_pt));
+        if (!s.ticks_visible || p == nullptr || ticks.values.empty()) return out;
+        QPen pen(s.tick_color, ctx.px(width_pt));
         pen.setCapStyle(Qt::FlatCap);
         p->setPen(pen);
         for (double v : ticks.values) {
             p->drawLine(at(along_of(v), edge - out_dir * in), at(along_of(v), edge + out_dir * out));
         }
-    }
-    const double start = edge + out_dir * ((s.ticks_visible ? out : 0.0) + ctx.px(s.pad_pt));
+        return out;
+    };
+    const double major_out = draw_ticks(major, s.major_length_pt, s.major_width_pt);
+    const double minor_out = draw_ticks(minor, s.minor_length_pt, s.minor_width_pt);
+    const double start = edge + out_dir * ((s.ticks_visible ? major_out : 0.0) + ctx.px(s.pad_pt));
     double reach = start;
-    if (s.labels_visible && !ticks.values.empty()) {
-        TextProps tp;
-        tp.font.size_pt = s.label_size_pt;
-        tp.ha = horizontal ? "center" : (right ? "left" : "right");
-        tp.va = horizontal ? "top" : "center";
-        tp.color = to_hex(s.label_color);
+    TextProps tp;
+    tp.font.size_pt = s.label_size_pt;
+    tp.ha = horizontal ? "center" : (right ? "left" : "right");
+    tp.va = horizontal ? "top" : "center";
+    tp.color = to_hex(s.label_color);
+    // Unlabelled minor ticks take no room; an empty major label still holds its line.
+    auto draw_labels = [&](const TickSet& ticks, double from, bool skip_empty) {
         for (std::size_t i = 0; i < ticks.values.size() && i < ticks.labels.size(); ++i) {
-            const QRectF r = draw_text_at(ctx, at(along_of(ticks.values[i]), start), ticks.labels[i], tp).boundingRect();
-            reach = further(reach, outer_reach(r));
+            const std::string& label = ticks.labels[i];
+            if (skip_empty && label.empty()) continue;
+            const QPointF anchor = at(along_of(ticks.values[i]), from);
+            const QPolygonF box = is_power_label(label) ? draw_power_label(ctx, anchor, label, tp)
+                                                        : draw_text_at(ctx, anchor, label, tp);
+            reach = further(reach, outer_reach(box.boundingRect()));
         }
-        if (!ticks.offset_text.empty() && horizontal) {
+    };
+    if (s.labels_visible) {
+        draw_labels(major, start, false);
+        draw_labels(minor, edge + out_dir * ((s.ticks_visible ? minor_out : 0.0) + ctx.px(s.minor_pad_pt)), true);
+    }
+    if (s.labels_visible && !major.values.empty() && !major.offset_text.empty()) {
+        if (horizontal) {
             // Under the right end, below the tick labels.
             tp.ha = "right";
-            const QRectF r = draw_text_at(ctx, QPointF(b.right(), reach), ticks.offset_text, tp).boundingRect();
+            const QRectF r = draw_text_at(ctx, QPointF(b.right(), reach), major.offset_text, tp).boundingRect();
             reach = further(reach, outer_reach(r));
-        } else if (!ticks.offset_text.empty()) {
+        } else {
             // Above the top end, over the box.
             tp.ha = right ? "right" : "left";
             tp.va = "bottom";
-            draw_text_at(ctx, QPointF(edge, b.top() - ctx.px(2.0)), ticks.offset_text, tp);
+            draw_text_at(ctx, QPointF(edge, b.top() - ctx.px(2.0)), major.offset_text, tp);
         }
     }
     if (!s.label.empty()) {
-        TextProps tp;
-        tp.font.size_pt = s.label_font_pt;
-        tp.ha = "center";
-        tp.va = right || horizontal ? "top" : "bottom";  // a y label reads upwards on both sides
+        TextProps lp;
+        lp.font.size_pt = s.label_font_pt;
+        lp.ha = "center";
+        lp.va = right || horizontal ? "top" : "bottom";  // a y label reads upwards on both sides
         if (!horizontal) {
-            tp.rotation_deg = 90.0;
-            tp.rotation_mode = "anchor";
+            lp.rotation_deg = 90.0;
+            lp.rotation_mode = "anchor";
         }
-        tp.color = to_hex(s.axis_label_color);
+        lp.color = to_hex(s.axis_label_color);
         const double middle = horizontal ? b.center().x() : b.center().y();
-        draw_text_at(ctx, at(middle, reach + out_dir * ctx.px(kLabelPadPt)), s.label, tp);
+        draw_text_at(ctx, at(middle, reach + out_dir * ctx.px(kLabelPadPt)), s.label, lp);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include "figure/artist.h"
 #include "figure/line2d.h"
+#include "figure/scale.h"
 #include "figure/text.h"
 #include "figure/ticks.h"
 #include "figure/transform.h"
@@ -33,11 +34,12 @@ struct ArrowProps;
 class Table;
 struct TableProps;
 
-// View interval of one axis; shared between axes that share x or y.
+// View interval and scale of one axis; shared between axes that share x or y.
 struct ViewInterval {
     double lo = 0.0;
     double hi = 1.0;
     bool autoscale = true;
+    Scale scale = Scale::Linear;
 };
 
 // How one axis (x or y) draws its ticks and labels.
@@ -48,7 +50,12 @@ struct AxisStyle {
     double label_size_pt = 10.0;
     double major_length_pt = 3.5;
     double major_width_pt = 0.8;
+    double minor_length_pt = 2.0;
+    double minor_width_pt = 0.6;
     double pad_pt = 3.5;
+    double minor_pad_pt = 3.4;
+    // Unset: minor ticks on a log axis only, as matplotlib draws them.
+    std::optional<bool> minor_visible;
     bool ticks_visible = true;
     bool labels_visible = true;
     std::string label;  // axis label
@@ -142,6 +149,12 @@ public:
     virtual DataLimits data_limits() const;
     void share_x_with(Axes& other);
     void share_y_with(Axes& other);
+    // A log axis drops non-positive values from its autoscaled limits (the data stays, drawn
+    // broken there) and replaces a non-positive fixed limit by the smallest positive value.
+    void set_xscale(Scale s);
+    void set_yscale(Scale s);
+    Scale xscale() const { return x_view_->scale; }
+    Scale yscale() const { return y_view_->scale; }
 
     // --- decorations ---
     AxisStyle& xaxis() { return x_style_; }
@@ -190,11 +203,14 @@ public:
     virtual std::optional<QPointF> device_to_data(QPointF device_px) const;
     QPointF axes_fraction_to_device(double fx, double fy) const;
     QPointF device_to_axes_fraction(QPointF device_px) const;
-    // Affine data -> device map of the last layout (plain axes).
+    // Affine map of the last layout from scaled data (the logarithm on a log axis) to device.
     Transform data_transform() const;
-    // The tick locator's choice for the current view (what draw() shows).
+    // The tick locator's choice for the current view (what draw() shows); minor ones are empty
+    // when they are off.
     TickSet xticks(const RenderContext& ctx) const;
     TickSet yticks(const RenderContext& ctx) const;
+    TickSet xminorticks(const RenderContext& ctx) const;
+    TickSet yminorticks(const RenderContext& ctx) const;
 
     virtual void draw(RenderContext& ctx);
     // A drag of (dx, dy) device pixels with the left button; an axes that turns its view (3D)
@@ -211,7 +227,7 @@ protected:
     void draw_artists(RenderContext& ctx);
     void draw_grid(RenderContext& ctx, const TickSet& xt, const TickSet& yt);
     // Ticks, tick labels and the axis label of the x axis (horizontal) or the y axis.
-    void draw_axis(RenderContext& ctx, const TickSet& ticks, bool horizontal);
+    void draw_axis(RenderContext& ctx, const TickSet& major, const TickSet& minor, bool horizontal);
     void draw_title(RenderContext& ctx);
     ViewInterval& xview() { return *x_view_; }
     ViewInterval& yview() { return *y_view_; }
@@ -221,6 +237,9 @@ protected:
 private:
     void attach(const std::shared_ptr<Artist>& artist);
     DataLimits shared_limits(bool x) const;
+    std::pair<double, double> limits(bool x) const;
+    double device_x(double v) const { return data_tf_.map_x(to_scaled(x_view_->scale, v)); }
+    double device_y(double v) const { return data_tf_.map_y(to_scaled(y_view_->scale, v)); }
 
     Figure* figure_;
     Box position_;

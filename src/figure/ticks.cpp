@@ -51,17 +51,6 @@ std::string compact_exponent(double v) {
     return mant + "e" + (neg ? "-" : "") + expo.substr(i);
 }
 
-// Floor of the exact quotient a / b (not of the rounded one), so 1000.001 over 0.001 stays
-// below 1000001 as the real numbers are.
-double floor_div(double a, double b) {
-    double mod = std::fmod(a, b);
-    double div = (a - mod) / b;
-    if (mod != 0.0 && ((b < 0.0) != (mod < 0.0))) div -= 1.0;
-    double fl = std::floor(div);
-    if (div - fl > 0.5) fl += 1.0;
-    return fl;
-}
-
 // Tick index at or below x / at or above x, forgiving float noise near a multiple.
 double edge_floor(double x, double step, double tol) {
     const double d = std::floor(x / step);
@@ -75,6 +64,17 @@ double edge_ceil(double x, double step, double tol) {
 }
 
 }  // namespace
+
+// Floor of the exact quotient a / b (not of the rounded one), so 1000.001 over 0.001 stays
+// below 1000001 as the real numbers are.
+double floor_div(double a, double b) {
+    double mod = std::fmod(a, b);
+    double div = (a - mod) / b;
+    if (mod != 0.0 && ((b < 0.0) != (mod < 0.0))) div -= 1.0;
+    double fl = std::floor(div);
+    if (div - fl > 0.5) fl += 1.0;
+    return fl;
+}
 
 int tick_bins(double length_pt, double label_size_pt, bool x_axis) {
     const double k = (x_axis ? 3.0 : 2.0) * std::max(label_size_pt, 1e-3);
@@ -245,7 +245,9 @@ TickSet make_ticks(double lo, double hi, int nbins) {
     for (double t : all) {
         if (t >= lo - slop && t <= hi + slop) visible.push_back(t);
     }
-    return format_ticks(visible, all, lo, hi);
+    TickSet out = format_ticks(visible, all, lo, hi);
+    out.located = all;
+    return out;
 }
 
 }  // namespace velorim::figure

@@ -11,6 +11,7 @@ struct TickSet {
     std::vector<double> values;       // ticks inside the view
     std::vector<std::string> labels;  // one per value
     std::string offset_text;          // e.g. "1e−9", "+1e3", "1e−7+1e3"; empty when none
+    std::vector<double> located;      // the locator's whole output, ticks beyond the view included
 };
 
 // Bin count for an axis of `length_pt` with labels of `label_size_pt`.
@@ -22,6 +23,8 @@ TickSet format_ticks(const std::vector<double>& visible, const std::vector<doubl
                      double hi);
 // Locator + visibility + formatter for a view [lo, hi] (either order).
 TickSet make_ticks(double lo, double hi, int nbins);
+// Python's float floor division: the floor of the exact quotient, not of the rounded one.
+double floor_div(double a, double b);
 // Labels for fixed tick positions, formatted like the automatic ones.
 std::string format_number(double v, int decimals);
 
