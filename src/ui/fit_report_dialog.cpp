@@ -94,7 +94,7 @@ FitReportDialog::FitReportDialog(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     heading->setFont(bold);
     warning = new_label(this, "fit_report_warning", kWarningStyle);
-    notes = new_label(this, "fit_report_notes", kNoteStyle);
+    note = new_label(this, "fit_report_note", kNoteStyle);
     parameters = new_table(this, "fit_report_parameters");
     statistics = new_table(this, "fit_report_statistics");
     statistics->setFixedWidth(kStatisticsWidth);
@@ -122,7 +122,7 @@ FitReportDialog::FitReportDialog(QWidget* parent) : QDialog(parent) {
     lower->addWidget(statistics);
     auto* right = new QVBoxLayout;
     right->addWidget(tried, 1);
-    right->addWidget(notes);
+    right->addWidget(note);
     right->addWidget(peaks, 1);
     lower->addLayout(right, 1);
     column->addLayout(lower, 3);
@@ -145,6 +145,7 @@ void FitReportDialog::show_record(const experimental::FitRecord& record) {
     for (int r = 0; r < tried->rowCount(); ++r) {
         const auto trial = static_cast<std::size_t>(r);
         tried->item(r, 0)->setData(kModelRole, QString::fromStdString(record.tried[trial].model));
+        if (!record.tried[trial].fitted()) tried->item(r, 1)->setToolTip(QString::fromStdString(record.tried[trial].error));
         if (report_.winner && *report_.winner == trial) {
             for (int c = 0; c < tried->columnCount(); ++c) {
                 QFont font = tried->item(r, c)->font();
@@ -154,10 +155,8 @@ void FitReportDialog::show_record(const experimental::FitRecord& record) {
         }
     }
     tried->setSortingEnabled(true);
-    QStringList note_lines;
-    for (const auto& n : report_.notes) note_lines << QString::fromStdString(n);
-    notes->setText(note_lines.join('\n'));
-    notes->setVisible(!note_lines.isEmpty());
+    note->setText(report_.note ? QString::fromStdString(*report_.note) : QString());
+    note->setVisible(report_.note.has_value());
     fill(peaks, report_.peaks);
 }
 

@@ -32,7 +32,7 @@ public:
 
     QLabel* heading = nullptr;
     QLabel* warning = nullptr;
-    QLabel* notes = nullptr;
+    QLabel* note = nullptr;
     QTableWidget* parameters = nullptr;
     QTableWidget* statistics = nullptr;
     QTableWidget* tried = nullptr;

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QTableWidget>
+#include <QTest>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -256,6 +258,73 @@ TEST_F(FitReportWindow, ADeconvolutionReportsEachPeakWithScipysErrors) {
     }
     EXPECT_EQ(d->parameters->rowCount(), 6);
     EXPECT_EQ(statistic(*d, "n"), "400");
+}
+
+nlohmann::json json_file(const char* relative) {
+    std::ifstream in(std::string(VELORIM_FIXTURES_DIR) + "/" + relative);
+    return nlohmann::json::parse(in);
+}
+
+int row_of(const QTableWidget* table, const QString& model) {
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (cell(table, r, 0) == model) return r;
+    }
+    return -1;
+}
+
+// A straight line (gen_search_line_fixture.py) under the automatic search: the quartic wins on
+// R², and the line, with fewer parameters and a lower AICc (gen_fit_report_fixtures.py), is named.
+TEST_F(FitReportWindow, TheAutomaticSearchOnALineNamesTheLineAndDrawsItOnADoubleClick) {
+    const auto line = json_file("experimental/search_line.json");
+    const auto numpy = json_file("ui/fit_report_line.json");
+    ExperimentalEnv env;
+    env.load_xy(line["x"].get<std::vector<double>>(), line["y"].get<std::vector<double>>());
+    env.set("fit_type", "Automático (Melhor Ajuste)");
+    env.draw();
+    env.ui->show_fit_report();
+    FitReportDialog* d = env.ui->fit_report_dialog;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->heading->text(), "Modelo: Quártico  ·  escolhido por Automático (Melhor Ajuste)");
+    ASSERT_TRUE(d->tried->isVisible());
+    EXPECT_EQ(d->tried->rowCount(), 25);
+    const int winner = row_of(d->tried, "Quártico (escolhido)");
+    ASSERT_GE(winner, 0);
+    EXPECT_TRUE(d->tried->item(winner, 0)->font().bold());
+    ASSERT_TRUE(d->note->isVisible());
+    char delta[32];
+    std::snprintf(delta, sizeof delta, "%.2f", numpy["delta_linear"].get<double>());
+    std::string shown_delta(delta);
+    std::replace(shown_delta.begin(), shown_delta.end(), '.', ',');
+    EXPECT_EQ(d->note->text().toStdString(),
+              "O modelo Linear tem menos parâmetros e AICc menor (ΔAICc = " + shown_delta + "): é mais sustentado pelos dados.");
+    const int linear = row_of(d->tried, "Linear");
+    ASSERT_GE(linear, 0);
+    EXPECT_NEAR(shown(d->tried, linear, 3), numpy["Linear"]["aicc"].get<double>(), 0.006);
+    EXPECT_NEAR(shown(d->tried, winner, 3), numpy["Quártico"]["aicc"].get<double>(), 0.006);
+
+    // Sorted by AICc the line comes first, and a double click on it draws it.
+    d->tried->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_EQ(cell(d->tried, 0, 0), "Linear");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d));
+    const QRect first = d->tried->visualItemRect(d->tried->item(0, 0));
+    ASSERT_FALSE(first.isEmpty());
+    QTest::mouseClick(d->tried->viewport(), Qt::LeftButton, {}, first.center());
+    QTest::mouseDClick(d->tried->viewport(), Qt::LeftButton, {}, first.center());
+    env.ui->wait_idle();
+    ASSERT_TRUE(env.dialogs.errors.empty());
+    const figure::Line2D* fit = env.line("Fit: Linear");
+    ASSERT_NE(fit, nullptr);
+    const auto coef = numpy["Linear"]["popt"].get<std::vector<double>>();
+    for (std::size_t i : {std::size_t{0}, fit->xdata().size() - 1}) {
+        const double want = coef[0] * fit->xdata()[i] + coef[1];
+        EXPECT_NEAR(fit->ydata()[i], want, 1e-8 * std::abs(want));
+    }
+    EXPECT_EQ(env.line("Fit: Quártico"), nullptr);
+    EXPECT_EQ(d->heading->text(), "Modelo: Linear  ·  entre os modelos testados por Automático (Melhor Ajuste)");
+    EXPECT_EQ(d->tried->rowCount(), 25) << "the search's table stays";
+    EXPECT_GE(row_of(d->tried, "Quártico (escolhido)"), 0);
+    EXPECT_EQ(env.control<controls::ComboBox>("fit_type").get(), "Automático (Melhor Ajuste)")
+        << "the panel still asks for the search";
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace ve = velorim::experimental;
 
 namespace {
 
-ve::ModelTrial trial(const char* model, std::size_t p, double aicc) {
-    ve::ModelTrial t;
+ve::TriedModel trial(const char* model, std::size_t p, double aicc) {
+    ve::TriedModel t;
     t.model = model;
     t.r2 = 0.99;
     t.r2_adj = 0.98;
@@ -69,14 +69,47 @@ TEST(FitReport, TheModelsTriedAreComparedByAiccAndSimplerOnesWithinTwoAreNamed) 
     const double delta[] = {2.55, 3.75, 1.25, 1.75, 0.0};
     for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(report.tried.rows[i][4].value, delta[i], 1e-12) << i;
     EXPECT_EQ(report.tried.rows[0][4].text, "2,55");
-    // Linear is 1.3 above the winner, the quadratic 2.5 (not supported as well), the quartic has
-    // more parameters, and the decay is below the winner.
-    ASSERT_EQ(report.notes.size(), 2u);
-    EXPECT_EQ(report.notes[0], "O modelo Linear tem menos parâmetros e ΔAICc = 1,30 < 2: é igualmente sustentado pelos dados.");
-    EXPECT_EQ(report.notes[1],
-              "O modelo Exp. Decaimento tem menos parâmetros e AICc menor (ΔAICc = -1,25): é mais sustentado pelos dados.");
+    // The simplest of the models with fewer parameters not 2 above the winner: Linear, 1.3 above
+    // it, before the decay with three parameters below it.
+    EXPECT_EQ(report.note, "O modelo Linear tem menos parâmetros e ΔAICc = 1,30 < 2: é igualmente sustentado pelos dados.");
 
     record.model = "Linear";
     EXPECT_EQ(ve::build_fit_report(record).heading,
               "Modelo: Linear  ·  entre os modelos testados por Automático (Melhor Ajuste)");
+}
+
+TEST(FitReport, TheNoteNamesTheSimplestModelNotTwoAboveTheWinner) {
+    struct Case {
+        std::vector<ve::TriedModel> tried;
+        std::size_t winner;
+        std::optional<std::string> note;
+    };
+    const Case cases[] = {
+        // 2.0 above is no longer as well supported; more parameters never count.
+        {{trial("Linear", 2, 12.0), trial("Cúbico", 4, 10.0), trial("Quártico", 5, 9.0)}, 1, std::nullopt},
+        {{trial("Linear", 2, 11.99), trial("Cúbico", 4, 10.0)},
+         1,
+         "O modelo Linear tem menos parâmetros e ΔAICc = 1,99 < 2: é igualmente sustentado pelos dados."},
+        // Two of three parameters: the lower AICc of the two.
+        {{trial("Quadrático", 3, 9.5), trial("Exp. Decaimento", 3, 7.0), trial("Cúbico", 4, 10.0)},
+         2,
+         "O modelo Exp. Decaimento tem menos parâmetros e AICc menor (ΔAICc = -3,00): é mais sustentado pelos dados."},
+    };
+    for (const Case& c : cases) {
+        ve::FitRecord record;
+        record.model = c.tried[c.winner].model;
+        record.search = "Automático (Melhor Ajuste)";
+        record.tried = c.tried;
+        record.winner = c.winner;
+        EXPECT_EQ(ve::build_fit_report(record).note, c.note) << record.model;
+    }
+    // A model whose fit failed is listed but compared with nothing.
+    ve::FitRecord record;
+    record.model = "Cúbico";
+    record.tried = {trial("Linear", 0, std::nan("")), trial("Cúbico", 4, 10.0)};
+    record.tried[0].error = "não convergiu";
+    record.winner = 1;
+    const ve::FitReport report = ve::build_fit_report(record);
+    EXPECT_FALSE(report.note);
+    EXPECT_EQ(report.tried.rows[0][1].text, "falhou");
 }

@@ -3,6 +3,7 @@
 #include "core/experimental/fitting/fit_uncertainty.h"
 #include "core/experimental/raman/raman_peaks.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace velorim::experimental {
@@ -31,6 +32,10 @@ FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std:
     r.r2 = fit.r2;
     r.statistics = fit_uncertainty(fit.func, x, y, fit.popt, fit.r2);
     r.fitted = fit.func(x, fit.popt);
+    r.tried = fit.tried;
+    const auto winner = std::find_if(r.tried.begin(), r.tried.end(),
+                                     [&](const TriedModel& t) { return t.fitted() && t.model == fit.name; });
+    if (winner != r.tried.end()) r.winner = static_cast<std::size_t>(winner - r.tried.begin());
     return r;
 }
 

@@ -19,16 +19,6 @@ namespace velorim::experimental {
 
 enum class FitKind { catalogue, search, expression, thermal_lens, deconvolution };
 
-// One model a search fitted, with the figures the searches compare.
-struct ModelTrial {
-    std::string model;
-    double r2 = 0.0;
-    double r2_adj = 0.0;
-    double aicc = 0.0;
-    double bic = 0.0;
-    std::vector<double> popt;
-};
-
 struct FitRecord {
     FitKind kind = FitKind::catalogue;
     std::string model;              // the model drawn
@@ -37,7 +27,7 @@ struct FitRecord {
     std::vector<double> popt;
     double r2 = 0.0;
     numerics::FitStatistics statistics;
-    std::vector<ModelTrial> tried;  // in trial order
+    std::vector<TriedModel> tried;  // in trial order
     std::optional<std::size_t> winner;  // the search's choice among `tried`
     std::string peak_shape;
     std::vector<PeakReport> peaks;
@@ -45,7 +35,8 @@ struct FitRecord {
     std::vector<double> fitted;     // the model at each x; NaN where the fit left the sample out
 };
 
-// A catalogue fit or a search's winner (the search named by `search`, empty for one model).
+// A catalogue fit or a search's winner (the search named by `search`, empty for one model), with
+// the models the search tried.
 FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std::span<const double> y,
                            const std::string& search = {});
 

@@ -16,6 +16,7 @@ constexpr int kCriterionDecimals = 2;
 constexpr int kRelativeDigits = 3;
 constexpr const char* kUndefined = "—";
 constexpr const char* kChosenMark = " (escolhido)";
+constexpr const char* kFailed = "falhou";
 
 const std::vector<std::string> kParameterHeaders = {"Parâmetro",         "Valor",           "Erro padrão",
                                                     "Erro relativo (%)", "IC 95 % inferior", "IC 95 % superior"};
@@ -75,7 +76,7 @@ ReportTable statistics_table(const FitRecord& r) {
     return t;
 }
 
-double lowest_aicc(const std::vector<ModelTrial>& tried) {
+double lowest_aicc(const std::vector<TriedModel>& tried) {
     double best = std::numeric_limits<double>::infinity();
     for (const auto& m : tried) {
         if (std::isfinite(m.aicc)) best = std::min(best, m.aicc);
@@ -87,32 +88,44 @@ ReportTable tried_table(const FitRecord& r) {
     ReportTable t{"Modelos testados", kTriedHeaders, {}};
     const double best = lowest_aicc(r.tried);
     for (std::size_t i = 0; i < r.tried.size(); ++i) {
-        const ModelTrial& m = r.tried[i];
+        const TriedModel& m = r.tried[i];
         const bool chosen = r.winner && *r.winner == i;
-        t.rows.push_back({text_cell(m.model + (chosen ? kChosenMark : "")), r2_cell(m.r2), r2_cell(m.r2_adj),
-                          criterion(m.aicc), criterion(std::isfinite(best) ? m.aicc - best : std::nan("")),
-                          criterion(m.bic)});
+        ReportCell name = text_cell(m.model + (chosen ? kChosenMark : ""));
+        if (!m.fitted()) {
+            t.rows.push_back({name, text_cell(kFailed), text_cell(kUndefined), text_cell(kUndefined),
+                              text_cell(kUndefined), text_cell(kUndefined)});
+            continue;
+        }
+        t.rows.push_back({name, r2_cell(m.r2), r2_cell(m.r2_adj), criterion(m.aicc),
+                          criterion(std::isfinite(best) ? m.aicc - best : std::nan("")), criterion(m.bic)});
     }
     return t;
 }
 
-// Every model with fewer parameters than the winner whose AICc is not 2 above the winner's.
-std::vector<std::string> simpler_model_notes(const FitRecord& r) {
-    std::vector<std::string> notes;
-    if (!r.winner || *r.winner >= r.tried.size()) return notes;
-    const ModelTrial& winner = r.tried[*r.winner];
-    if (!std::isfinite(winner.aicc)) return notes;
-    for (const ModelTrial& m : r.tried) {
-        if (m.popt.size() >= winner.popt.size() || !std::isfinite(m.aicc)) continue;
-        const double delta = m.aicc - winner.aicc;
-        if (delta >= kEquallySupportedAicc) continue;
-        const std::string shown = shown_fixed(delta, kCriterionDecimals);
-        notes.push_back(delta < 0.0 ? "O modelo " + m.model + " tem menos parâmetros e AICc menor (ΔAICc = " + shown +
-                                          "): é mais sustentado pelos dados."
-                                    : "O modelo " + m.model + " tem menos parâmetros e ΔAICc = " + shown +
-                                          " < 2: é igualmente sustentado pelos dados.");
+// The simplest model the data support as well as the winner: of those with fewer parameters whose
+// AICc is not 2 above the winner's, the one with fewest parameters (then the lowest AICc).
+std::optional<std::string> simpler_model_note(const FitRecord& r) {
+    if (!r.winner || *r.winner >= r.tried.size()) return std::nullopt;
+    const TriedModel& winner = r.tried[*r.winner];
+    if (!std::isfinite(winner.aicc)) return std::nullopt;
+    const TriedModel* simplest = nullptr;
+    for (const TriedModel& m : r.tried) {
+        if (!m.fitted() || m.popt.size() >= winner.popt.size() || !std::isfinite(m.aicc)) continue;
+        if (m.aicc - winner.aicc >= kEquallySupportedAicc) continue;
+        if (!simplest || m.popt.size() < simplest->popt.size() ||
+            (m.popt.size() == simplest->popt.size() && m.aicc < simplest->aicc)) {
+            simplest = &m;
+        }
     }
-    return notes;
+    if (!simplest) return std::nullopt;
+    const double delta = simplest->aicc - winner.aicc;
+    const std::string shown = shown_fixed(delta, kCriterionDecimals);
+    if (delta < 0.0) {
+        return "O modelo " + simplest->model + " tem menos parâmetros e AICc menor (ΔAICc = " + shown +
+               "): é mais sustentado pelos dados.";
+    }
+    return "O modelo " + simplest->model + " tem menos parâmetros e ΔAICc = " + shown +
+           " < 2: é igualmente sustentado pelos dados.";
 }
 
 ReportTable peak_table(const FitRecord& r) {
@@ -145,7 +158,7 @@ FitReport build_fit_report(const FitRecord& record) {
     if (!record.tried.empty()) {
         report.tried = tried_table(record);
         report.winner = record.winner;
-        report.notes = simpler_model_notes(record);
+        report.note = simpler_model_note(record);
     }
     if (!record.peaks.empty()) report.peaks = peak_table(record);
     return report;

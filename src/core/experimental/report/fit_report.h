@@ -34,7 +34,7 @@ struct FitReport {
     std::optional<std::string> warning;  // the model is not identifiable on this record
     ReportTable tried;                   // rows in trial order; none for a fit of one model
     std::optional<std::size_t> winner;   // row of `tried` the search chose
-    std::vector<std::string> notes;      // simpler models the data support as well as the winner
+    std::optional<std::string> note;     // a simpler model the data support as well as the winner
     ReportTable peaks;                   // a deconvolution's peaks
 };
 

@@ -18,7 +18,7 @@ std::vector<const ReportTable*> tables_of(const FitReport& report) {
 std::vector<std::string> remarks(const FitReport& report) {
     std::vector<std::string> lines;
     if (report.warning) lines.push_back(*report.warning);
-    lines.insert(lines.end(), report.notes.begin(), report.notes.end());
+    if (report.note) lines.push_back(*report.note);
     return lines;
 }
 
