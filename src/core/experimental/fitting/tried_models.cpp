@@ -1,5 +1,6 @@
 #include "core/experimental/fitting/tried_models.h"
 
+#include "base/parallel_for.h"
 #include "core/experimental/fitting/models.h"
 #include "numerics/fit_statistics.h"
 #include "numerics/r_squared.h"
@@ -18,10 +19,11 @@ bool fitted_from_time_zero(ModelId id, bool robust_thermal_lens) {
 
 void add_comparison_figures(std::vector<TriedModel>& tried, std::span<const double> x, std::span<const double> y,
                             bool robust_thermal_lens) {
-    std::vector<double> values(x.size());
-    for (TriedModel& t : tried) {
-        if (!t.fitted()) continue;
-        ModelFunction(t.id).eval(x, t.popt, values);
+    // Each entry evaluates its model over the whole record: a million samples each on long ones.
+    numerics::parallel_for(tried.size(), [&](std::size_t k) {
+        TriedModel& t = tried[k];
+        if (!t.fitted()) return;
+        const std::vector<double> values = ModelFunction(t.id)(x, t.popt);
         const bool from_zero = fitted_from_time_zero(t.id, robust_thermal_lens);
         std::vector<double> used_y, residuals;
         for (std::size_t i = 0; i < x.size(); ++i) {
@@ -39,7 +41,7 @@ void add_comparison_figures(std::vector<TriedModel>& tried, std::span<const doub
         t.r2_adj = figures.r2_adj;
         t.aicc = figures.aicc;
         t.bic = figures.bic;
-    }
+    });
 }
 
 }  // namespace velorim::experimental
