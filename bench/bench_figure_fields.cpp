@@ -104,6 +104,32 @@ void BM_ContourLabelledPng300(benchmark::State& state) {
     }
 }
 
+// Finding the lines of 20 levels on the 400 × 400 grid, without drawing them.
+void BM_ContourLines400(benchmark::State& state) {
+    ContourProps p;
+    p.n_levels = 20;
+    for (auto _ : state) {
+        const ContourSet cs(sin_cos_grid(), p);
+        benchmark::DoNotOptimize(cs.lines().data());
+    }
+}
+
+// The same lines drawn on screen at 100 dpi, without labels (0) and with them (1): the labels'
+// share of a redraw.
+void BM_ContourScreen400(benchmark::State& state) {
+    Figure fig;
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    ContourProps p;
+    p.n_levels = 20;
+    auto cs = contour(ax, sin_cos_grid(), p);
+    if (state.range(0) == 1) cs->clabel(9);
+    for (auto _ : state) {
+        const QImage img = render_image(fig, 100.0);
+        benchmark::DoNotOptimize(img.constBits());
+    }
+    state.counters["labels"] = static_cast<double>(cs->drawn_labels().size());
+}
+
 void surface_figure(Figure& fig, Axes3D*& out) {
     auto& ax = fig.add_subplot<Axes3D>(1, 1, 0);
     const GridData& g = sin_cos_grid();
@@ -170,6 +196,8 @@ void BM_QuiverPng300(benchmark::State& state) {
 BENCHMARK(BM_ContourfColorbarPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ContourfColorbarPdf)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ContourLabelledPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ContourLines400)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ContourScreen400)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Surface50FloorPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Surface50RotationRedraw)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_StreamplotPng300)->Unit(benchmark::kMillisecond)->MinTime(2.0);

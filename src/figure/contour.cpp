@@ -26,7 +26,10 @@ DevicePath to_device(const Axes& axes, const Polyline& line) {
     double s = 0.0;
     for (const XY& p : line.points) {
         const QPointF q = axes.project(p.x, p.y);
-        if (!d.pts.empty()) s += std::hypot(q.x() - d.pts.back().x(), q.y() - d.pts.back().y());
+        if (!d.pts.empty()) {
+            const double dx = q.x() - d.pts.back().x(), dy = q.y() - d.pts.back().y();
+            s += std::sqrt(dx * dx + dy * dy);  // far off-screen lengths may overflow: no label then
+        }
         d.pts.push_back(q);
         d.s.push_back(s);
     }

@@ -22,12 +22,12 @@ constexpr double kFlatnessStepPx = 0.1;
 // long, are flattest: the middle of a straight run rather than its end.
 constexpr double kSurroundings = 3.0;
 
-double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+double squared_distance_to_segment(QPointF p, QPointF a, QPointF b) {
     const QPointF ab = b - a;
     const double len2 = QPointF::dotProduct(ab, ab);
     const double t = len2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
     const QPointF d = p - (a + t * ab);
-    return std::hypot(d.x(), d.y());
+    return QPointF::dotProduct(d, d);
 }
 
 // Calls f on each vertex strictly between arc lengths a < b, in order, going round a closed line.
@@ -76,8 +76,8 @@ double upright_degrees(QPointF from, QPointF to) {
 double bend(const DevicePath& line, double a, double b) {
     const QPointF from = line.point_at(a), to = line.point_at(b);
     double most = 0.0;
-    for_each_vertex(line, a, b, [&](QPointF p) { most = std::max(most, distance_to_segment(p, from, to)); });
-    return std::floor(most / kFlatnessStepPx);
+    for_each_vertex(line, a, b, [&](QPointF p) { most = std::max(most, squared_distance_to_segment(p, from, to)); });
+    return std::floor(std::sqrt(most) / kFlatnessStepPx);
 }
 
 struct Candidate {
@@ -87,40 +87,38 @@ struct Candidate {
     double preference;  // smaller first among equally flat stretches
 };
 
-std::vector<Candidate> candidates(const DevicePath& line, double width) {
+// Arc-length centres worth trying: round a loop that lies wholly inside the area, else along each
+// run of the line that stays inside it, outwards from the run's middle. Each comes with its
+// preference among equally flat stretches (smaller first): open lines mostly end on the axes'
+// edges, so the middle of a run is best; round a loop the order is kept.
+std::vector<std::pair<double, double>> centres(const DevicePath& line, const QRectF& area, double width) {
     const double total = line.length();
-    const double half = 0.5 * width;
     const double step = kCandidateStep * width;
-    std::vector<double> centres;
-    if (line.closed) {
-        const size_t n = std::max<size_t>(1, static_cast<size_t>(total / step));
-        for (size_t i = 0; i < n; ++i) centres.push_back(total * static_cast<double>(i) / static_cast<double>(n));
-    } else {
-        // Outwards from the middle, as far as the label stays on the line.
-        centres.push_back(0.5 * total);
-        for (double off = step; off <= 0.5 * (total - width); off += step) {
-            centres.push_back(0.5 * total - off);
-            centres.push_back(0.5 * total + off);
+    const size_t n = line.pts.size();
+    std::vector<std::pair<double, double>> out;
+    size_t k = 0;
+    while (k < n && area.contains(line.pts[k])) ++k;
+    if (line.closed && k == n) {
+        const size_t count = std::max<size_t>(1, static_cast<size_t>(total / step));
+        for (size_t i = 0; i < count; ++i) {
+            const double c = total * static_cast<double>(i) / static_cast<double>(count);
+            out.emplace_back(c, static_cast<double>(i));
         }
+        return out;
     }
-    std::vector<Candidate> out;
-    out.reserve(centres.size());
-    for (size_t i = 0; i < centres.size(); ++i) {
-        const double c = centres[i];
-        const QPointF a = line.point_at(c - half), b = line.point_at(c + half);
-        const double reach = 0.5 * kSurroundings * width;
-        const double from = line.closed ? c - reach : std::max(0.0, c - reach);
-        const double to = line.closed ? c + reach : std::min(total, c + reach);
-        // Open lines mostly end on the axes' edges: prefer their middle; loops keep their order.
-        const double preference = line.closed ? static_cast<double>(i) : std::abs(c - 0.5 * total);
-        out.push_back({{line.point_at(c), upright_degrees(a, b), c}, bend(line, c - half, c + half),
-                       bend(line, from, to), preference});
+    for (size_t first = 0; first < n;) {
+        while (first < n && !area.contains(line.pts[first])) ++first;
+        size_t last = first;
+        while (last + 1 < n && area.contains(line.pts[last + 1])) ++last;
+        if (first >= n) break;
+        const double a = line.s[first], b = line.s[last], mid = 0.5 * (a + b);
+        out.emplace_back(mid, 0.0);
+        for (double off = step; off <= 0.5 * (b - a - width); off += step) {
+            out.emplace_back(mid - off, off);
+            out.emplace_back(mid + off, off);
+        }
+        first = last + 1;
     }
-    std::stable_sort(out.begin(), out.end(), [](const Candidate& l, const Candidate& r) {
-        if (l.bend != r.bend) return l.bend < r.bend;
-        if (l.surroundings_bend != r.surroundings_bend) return l.surroundings_bend < r.surroundings_bend;
-        return l.preference < r.preference;
-    });
     return out;
 }
 
@@ -143,11 +141,14 @@ QPointF DevicePath::point_at(double at) const {
 }
 
 bool LabelPlacer::crowds(QPointF centre, QSizeF label, bool strict) const {
-    const double radius = 0.5 * std::hypot(label.width(), label.height());
+    const double radius = 0.5 * std::sqrt(label.width() * label.width() + label.height() * label.height());
     for (const Placed& q : placed_) {
-        const double d = std::hypot(centre.x() - q.centre.x(), centre.y() - q.centre.y());
-        if (d < radius + q.radius) return true;
-        if (strict && d < kSpacingFactor * std::max(label.width(), q.width)) return true;
+        const QPointF d = centre - q.centre;
+        const double d2 = QPointF::dotProduct(d, d);
+        const double apart = radius + q.radius;
+        if (d2 < apart * apart) return true;
+        const double spacing = kSpacingFactor * std::max(label.width(), q.width);
+        if (strict && d2 < spacing * spacing) return true;
     }
     return false;
 }
@@ -162,18 +163,35 @@ bool LabelPlacer::inside(QPointF centre, QSizeF label, double angle_deg) const {
 }
 
 std::optional<LabelSpot> LabelPlacer::place(const DevicePath& line, QSizeF label) {
-    if (line.pts.size() < 2 || line.length() <= 0.0 || label.width() <= 0.0 || !long_enough(line, label.width()))
+    const double width = label.width();
+    if (line.pts.size() < 2 || !(line.length() > 0.0) || !std::isfinite(line.length()) || !(width > 0.0) ||
+        !long_enough(line, width))
         return std::nullopt;
-    const std::vector<Candidate> list = candidates(line, label.width());
-    // First keep the usual spacing from other labels; failing that, only avoid overlapping them.
-    for (const bool strict : {true, false})
-        for (const Candidate& cand : list) {
-            if (!inside(cand.spot.centre, label, cand.spot.angle_deg) || crowds(cand.spot.centre, label, strict))
-                continue;
-            placed_.push_back({cand.spot.centre, label.width(), 0.5 * std::hypot(label.width(), label.height())});
-            return cand.spot;
-        }
-    return std::nullopt;
+    const double half = 0.5 * width;
+    const double reach = 0.5 * kSurroundings * width;
+    const double total = line.length();
+    std::vector<Candidate> list;
+    for (const auto& [c, preference] : centres(line, area_, width)) {
+        const QPointF a = line.point_at(c - half), b = line.point_at(c + half);
+        const LabelSpot spot{line.point_at(c), upright_degrees(a, b), c};
+        if (!inside(spot.centre, label, spot.angle_deg) || crowds(spot.centre, label, false)) continue;
+        const double from = line.closed ? c - reach : std::max(0.0, c - reach);
+        const double to = line.closed ? c + reach : std::min(total, c + reach);
+        list.push_back({spot, bend(line, c - half, c + half), bend(line, from, to), preference});
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Candidate& l, const Candidate& r) {
+        if (l.bend != r.bend) return l.bend < r.bend;
+        if (l.surroundings_bend != r.surroundings_bend) return l.surroundings_bend < r.surroundings_bend;
+        return l.preference < r.preference;
+    });
+    // Keep the usual spacing from other labels where the line allows; all these at least do not
+    // overlap them.
+    if (list.empty()) return std::nullopt;
+    auto chosen = std::find_if(list.begin(), list.end(),
+                               [&](const Candidate& cand) { return !crowds(cand.spot.centre, label, true); });
+    if (chosen == list.end()) chosen = list.begin();
+    placed_.push_back({chosen->spot.centre, width, 0.5 * std::hypot(width, label.height())});
+    return chosen->spot;
 }
 
 std::vector<std::vector<QPointF>> LabelPlacer::break_under(const DevicePath& line, const LabelSpot& spot,

@@ -232,8 +232,15 @@ std::vector<Polyline> contour_lines(const GridRef& grid, double level) {
     std::vector<Segment> segs;
     Cell c;
     auto above = [level](double v) { return v > level; };
-    for (size_t i = 0; i + 1 < grid.rows(); ++i)
-        for (size_t j = 0; j + 1 < grid.cols(); ++j) {
+    const size_t cols = grid.cols();
+    for (size_t i = 0; i + 1 < grid.rows(); ++i) {
+        const double* low = grid.z.data() + i * cols;
+        const double* high = low + cols;
+        for (size_t j = 0; j + 1 < cols; ++j) {
+            // Most cells lie wholly on one side of the level: skip them before building the cell.
+            const bool any_above = low[j] >= level || low[j + 1] >= level || high[j] >= level || high[j + 1] >= level;
+            const bool any_below = low[j] <= level || low[j + 1] <= level || high[j] <= level || high[j + 1] <= level;
+            if (!any_above || !any_below) continue;
             if (!load_cell(grid, i, j, c) || c.vmin > level || c.vmax < level) continue;
             const auto partner = chords(c, above);
             for (int k = 0; k < 4; ++k) {
@@ -243,6 +250,7 @@ std::vector<Polyline> contour_lines(const GridRef& grid, double level) {
                                        {edge_crossing(c, k, level), edge_crossing(c, m, level)}});
             }
         }
+    }
     return join_segments(segs);
 }
 

@@ -217,6 +217,13 @@ DevicePath path_through(std::vector<QPointF> pts, bool closed = false) {
     return d;
 }
 
+// A horizontal line at height y from x0 to x1 with a vertex every step pixels.
+DevicePath dotted_line(double x0, double x1, double step, double y) {
+    std::vector<QPointF> pts;
+    for (double x = x0; x <= x1; x += step) pts.emplace_back(x, y);
+    return path_through(std::move(pts));
+}
+
 TEST(ContourLabelPlacement, SimpleLines) {
     const QRectF area(0, 0, 400, 300);
     const QSizeF label(20, 10);
@@ -235,6 +242,7 @@ TEST(ContourLabelPlacement, SimpleLines) {
         {"vertical, down", path_through({{200, 50}, {200, 250}}), true, {200, 150}, -90},
         {"shorter than 1.2 labels", path_through({{100, 150}, {123, 150}}), false, {}, 0},
         {"along the top edge", path_through({{100, 3}, {300, 3}}), false, {}, 0},
+        {"mostly outside the axes (zoomed in)", dotted_line(-1e5, 1e5, 50, 150), true, {200, 150}, 0},
     };
     for (const auto& c : cases) {
         LabelPlacer placer(area, kGap);
