@@ -430,6 +430,33 @@ TEST_F(ExperimentalDrawing, FailureTable) {
     EXPECT_EQ(env.dialogs.errors[0].text, "Valor inválido para M: \"dois\".");
 }
 
+TEST_F(ExperimentalDrawing, AShenFullFitsResidualsCoverTheSamplesItUsed) {
+    // Before the beam opens (t < 0) the record is flat and the fit leaves it out; so does the
+    // residual panel. The rest is the model itself, so its residuals vanish.
+    ExperimentalEnv env;
+    const auto t = linspace(-0.02, 0.2, 441);
+    env.load_xy(t, map(t, [](double v) { return v < 0 ? 1.0 : shen_full(v, 1.0, 0.3, 0.003, 1.0, 1.0, 1.5); }));
+    env.set("fit_type", "Lente Térmica (Shen Completo)");
+    env.set("batch_geo_m", "");
+    env.set("batch_geo_M", "");
+    env.set("batch_geo_V", "");
+    env.tick("show_residuals");
+    env.draw();
+    ASSERT_TRUE(env.dialogs.errors.empty()) << env.dialogs.errors[0].text.toStdString();
+    ASSERT_EQ(env.axes().size(), 2u);
+    std::vector<double> used;
+    for (const double v : t) {
+        if (v >= 0) used.push_back(v);
+    }
+    const figure::Line2D* residuals = nullptr;
+    for (auto* l : env.axes()[1]->artists_of<figure::Line2D>()) {
+        if (l->xdata().size() > 2) residuals = l;
+    }
+    ASSERT_NE(residuals, nullptr);
+    expect_values(residuals->xdata(), used, 0.0, "residual x");
+    expect_values(residuals->ydata(), std::vector<double>(used.size(), 0.0), 1e-6, "residuals of an exact fit");
+}
+
 TEST_F(ExperimentalDrawing, AShenFullFitThatFailsIsReportedAndTheRestIsStillDrawn) {
     ExperimentalEnv env;
     // An overflowing reading (1e999 reads as infinity) leaves no start that converges.
