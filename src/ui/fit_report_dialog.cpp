@@ -8,9 +8,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace velorim::ui {
@@ -18,9 +21,9 @@ namespace velorim::ui {
 namespace {
 
 constexpr const char* kTitle = "Relatório do ajuste";
-constexpr int kWidth = 900;
-constexpr int kHeight = 640;
-constexpr int kStatisticsWidth = 250;
+// Tables taller than this many rows scroll; the list of tried models always may.
+constexpr int kMostRowsShown = 12;
+constexpr int kTriedRowsShown = 10;
 constexpr const char* kWarningStyle = "color: #c0392b; font-weight: bold;";
 constexpr const char* kNoteStyle = "color: #b9770e;";
 constexpr int kModelRole = Qt::UserRole + 1;
@@ -51,8 +54,19 @@ QTableWidget* new_table(QWidget* parent, const char* name) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->setVisible(false);
-    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return table;
+}
+
+// As tall as its rows, up to `rows` of them.
+void fit_height(QTableWidget* table, int rows) {
+    const int shown = std::min(table->rowCount(), rows);
+    int height = table->horizontalHeader()->sizeHint().height() + 2 * table->frameWidth();
+    for (int r = 0; r < shown; ++r) height += table->rowHeight(r);
+    if (table->rowCount() > rows) height += table->horizontalScrollBar()->sizeHint().height();
+    table->setFixedHeight(height + 2);
 }
 
 void fill(QTableWidget* table, const experimental::ReportTable& t) {
@@ -69,6 +83,7 @@ void fill(QTableWidget* table, const experimental::ReportTable& t) {
         }
     }
     table->resizeColumnsToContents();
+    table->resizeRowsToContents();
     table->setVisible(!t.rows.empty());
 }
 
@@ -87,7 +102,6 @@ FitReportDialog::FitReportDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("fit_report_dialog");
     setWindowTitle(QString::fromUtf8(kTitle));
     setModal(false);
-    resize(kWidth, kHeight);
 
     heading = new_label(this, "fit_report_heading", nullptr);
     QFont bold = heading->font();
@@ -97,7 +111,6 @@ FitReportDialog::FitReportDialog(QWidget* parent) : QDialog(parent) {
     note = new_label(this, "fit_report_note", kNoteStyle);
     parameters = new_table(this, "fit_report_parameters");
     statistics = new_table(this, "fit_report_statistics");
-    statistics->setFixedWidth(kStatisticsWidth);
     tried = new_table(this, "fit_report_tried");
     tried->setToolTip(QStringLiteral("Clique duas vezes num modelo para desenhá-lo no lugar do escolhido."));
     peaks = new_table(this, "fit_report_peaks");
@@ -117,15 +130,16 @@ FitReportDialog::FitReportDialog(QWidget* parent) : QDialog(parent) {
     auto* column = new QVBoxLayout(this);
     column->addWidget(heading);
     column->addWidget(warning);
-    column->addWidget(parameters, 2);
+    column->addWidget(parameters);
+    column->addWidget(peaks);
     auto* lower = new QHBoxLayout;
-    lower->addWidget(statistics);
+    lower->addWidget(statistics, 0, Qt::AlignTop);
     auto* right = new QVBoxLayout;
     right->addWidget(tried, 1);
     right->addWidget(note);
-    right->addWidget(peaks, 1);
+    right->addStretch(0);
     lower->addLayout(right, 1);
-    column->addLayout(lower, 3);
+    column->addLayout(lower, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(copy_button);
     buttons->addWidget(save_button);
@@ -158,6 +172,24 @@ void FitReportDialog::show_record(const experimental::FitRecord& record) {
     note->setText(report_.note ? QString::fromStdString(*report_.note) : QString());
     note->setVisible(report_.note.has_value());
     fill(peaks, report_.peaks);
+    fit_height(parameters, kMostRowsShown);
+    fit_height(statistics, kMostRowsShown);
+    fit_height(peaks, kMostRowsShown);
+    fit_height(tried, kTriedRowsShown);
+    adjustSize();
+    keep_on_screen();
+}
+
+void FitReportDialog::keep_on_screen() {
+    const QScreen* shown_on = screen();
+    if (!shown_on) return;
+    const QRect free = shown_on->availableGeometry();
+    QRect frame = frameGeometry();
+    if (frame.right() > free.right()) frame.moveRight(free.right());
+    if (frame.bottom() > free.bottom()) frame.moveBottom(free.bottom());
+    if (frame.left() < free.left()) frame.moveLeft(free.left());
+    if (frame.top() < free.top()) frame.moveTop(free.top());
+    move(frame.topLeft());
 }
 
 QString FitReportDialog::copy_text() const { return QString::fromStdString(experimental::report_tab_text(report_)); }

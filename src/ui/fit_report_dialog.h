@@ -44,6 +44,9 @@ public:
     void choose_tried_row(int row);
 
 private:
+    // A report that grew past the screen's edge moves back inside it.
+    void keep_on_screen();
+
     experimental::FitReport report_;
 };
 

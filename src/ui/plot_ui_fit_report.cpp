@@ -6,12 +6,15 @@
 #include "ui/fit_report_dialog.h"
 #include "ui/plot_ui.h"
 
+#include <QScreen>
+
 namespace velorim::ui {
 
 namespace {
 
 constexpr const char* kNoFit = "Nenhum ajuste para relatar: gere um gráfico com um modelo de ajuste ou deconvolva picos.";
 constexpr const char* kExportTitle = "Exportar ajuste (CSV)";
+constexpr int kScreenMarginPx = 24;
 
 }  // namespace
 
@@ -36,6 +39,13 @@ void PlotUI::show_fit_report() {
         fit_report_dialog = new FitReportDialog(this);
         fit_report_dialog->save_csv = [this] { export_fit_csv(); };
         fit_report_dialog->draw_model = [this](const std::string& model) { draw_tried_model(model); };
+        fit_report_dialog->show_record(*last_fit);
+        // At the right of the screen, over the figure's edge rather than the panel.
+        if (const QScreen* screen = window()->screen()) {
+            const QRect free = screen->availableGeometry();
+            fit_report_dialog->move(free.right() - fit_report_dialog->width() - kScreenMarginPx,
+                                    window()->geometry().top() + kScreenMarginPx);
+        }
     }
     fit_report_dialog->show_record(*last_fit);
     fit_report_dialog->show();
