@@ -3,6 +3,7 @@
 // ΔAICc < 2 of the winner is named.
 #include "core/experimental/report/fit_report.h"
 #include "core/experimental/report/report_export.h"
+#include "core/experimental/fitting/thermal_lens.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +113,24 @@ TEST(FitReport, TheNoteNamesTheSimplestModelNotTwoAboveTheWinner) {
     const ve::FitReport report = ve::build_fit_report(record);
     EXPECT_FALSE(report.note);
     EXPECT_EQ(report.tried.rows[0][1].text, "falhou");
+}
+
+TEST(FitReport, AThermalLensFitIsReportedOverTheSamplesItUsed) {
+    // Ten samples before the trigger, then the simple form with I_p = 1, θ = 0.12, tc = 4 ms and
+    // a small wobble: the fit leaves t < 0 out, and so do its statistics and its residuals.
+    std::vector<double> x, y;
+    for (int i = -10; i < 200; ++i) {
+        const double t = 0.001 * i;
+        x.push_back(t);
+        const double lens = t >= 0 ? 1.0 - 0.12 / (1.0 + 2.0 * 0.004 / t) : 1.0;
+        y.push_back(lens * lens + 1e-3 * std::sin(37.0 * i));
+    }
+    const auto fit = ve::fit_thermal_lens_robust(x, y, "Lente Térmica (Shen)");
+    const ve::FitRecord record = ve::thermal_lens_record(fit, x, y);
+    EXPECT_EQ(record.model, "Lente Térmica (Shen)");
+    EXPECT_EQ(record.statistics.n, 200u) << "t = 0 and the 199 samples after it";
+    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(std::isnan(record.fitted[i]), x[i] < 0) << i;
+    const std::string csv = ve::fit_csv(record, ve::build_fit_report(record));
+    EXPECT_NE(csv.find("\n-0.01,1.0006502649395608,,\n"), std::string::npos) << csv.substr(csv.find("x,y"), 120);
+    EXPECT_NEAR(record.popt[1], 0.12, 0.01);
 }
