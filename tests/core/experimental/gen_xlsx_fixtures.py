@@ -137,6 +137,18 @@ def main():
     # Broken XML in the worksheet.
     write_book("corrupt_xml.xlsx", ['<?xml version="1.0"?><worksheet><sheetData><row><c><v>1</v></c><c><v>2'])
 
+    mixed_references()
+
+
+def mixed_references():
+    """Rows and cells that give their place and others that leave it implied (the row after the
+    previous one, the column after the previous cell): rows 1 to 4 of columns A and B."""
+    write_book("mixed_references.xlsx", [sheet(
+        row(1, [num("A1", 1), num("B1", 10)])
+        + row(2, ["<c><v>2</v></c>", "<c><v>20</v></c>"])
+        + "<row>" + num("A3", 3) + num("B3", 30) + "</row>"
+        + "<row><c><v>4</v></c><c><v>40</v></c></row>")])
+
 
 if __name__ == "__main__":
     main()

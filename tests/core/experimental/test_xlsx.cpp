@@ -45,6 +45,8 @@ TEST(Xlsx, TablesTheReaderBuilds) {
         // The first sheet in workbook order, used range from C3, prefixed tags.
         {"workbook_order.xlsx", {{3, 4, 5}, {9, 16, 25}}},
         {"empty_rows.xlsx", {{1.5}, {2.5}}},
+        // Rows and cells that state their place beside others that leave it implied.
+        {"mixed_references.xlsx", {{1, 2, 3, 4}, {10, 20, 30, 40}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
