@@ -62,8 +62,7 @@ ContourSet::ContourSet(const GridData& grid, const ContourProps& props)
         if (auto r = finite_range(grid.z)) levels_ = contour_levels(r->first, r->second, props.n_levels);
     if (!props.norm && !levels_.empty()) norm()->set(levels_.front(), levels_.back());
     texts_ = level_labels(levels_);
-    lines_.reserve(levels_.size());
-    for (double level : levels_) lines_.push_back(ref.valid() ? contour_lines(ref, level) : std::vector<Polyline>{});
+    lines_ = contour_lines(ref, levels_);
 }
 
 QColor ContourSet::level_color(size_t level) const {

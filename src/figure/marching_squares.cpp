@@ -228,30 +228,49 @@ void add_run(PolygonSet& out, std::span<const double> x, size_t j0, size_t j1, d
 }  // namespace
 
 std::vector<Polyline> contour_lines(const GridRef& grid, double level) {
-    if (!grid.valid() || !std::isfinite(level)) return {};
-    std::vector<Segment> segs;
+    auto per_level = contour_lines(grid, std::span<const double>(&level, 1));
+    return std::move(per_level.front());
+}
+
+std::vector<std::vector<Polyline>> contour_lines(const GridRef& grid, std::span<const double> levels) {
+    std::vector<std::vector<Polyline>> out(levels.size());
+    if (!grid.valid()) return out;
+    // The finite levels in ascending order, so each cell finds the ones it crosses by bisection.
+    std::vector<size_t> order;
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (std::isfinite(levels[k])) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
+    std::vector<double> sorted;
+    for (size_t k : order) sorted.push_back(levels[k]);
+    if (sorted.empty()) return out;
+
+    std::vector<std::vector<Segment>> segs(levels.size());
     Cell c;
-    auto above = [level](double v) { return v > level; };
     const size_t cols = grid.cols();
     for (size_t i = 0; i + 1 < grid.rows(); ++i) {
         const double* low = grid.z.data() + i * cols;
         const double* high = low + cols;
         for (size_t j = 0; j + 1 < cols; ++j) {
-            // Most cells lie wholly on one side of the level: skip them before building the cell.
-            const bool any_above = low[j] >= level || low[j + 1] >= level || high[j] >= level || high[j + 1] >= level;
-            const bool any_below = low[j] <= level || low[j + 1] <= level || high[j] <= level || high[j + 1] <= level;
-            if (!any_above || !any_below) continue;
-            if (!load_cell(grid, i, j, c) || c.vmin > level || c.vmax < level) continue;
-            const auto partner = chords(c, above);
-            for (int k = 0; k < 4; ++k) {
-                const int m = partner[k];
-                if (m <= k) continue;
-                segs.push_back(Segment{{c.edge_id[k], c.edge_id[m]},
-                                       {edge_crossing(c, k, level), edge_crossing(c, m, level)}});
+            // Most cells cross no level: find that from the corners before building the cell.
+            const double vmin = std::min({low[j], low[j + 1], high[j], high[j + 1]});
+            const double vmax = std::max({low[j], low[j + 1], high[j], high[j + 1]});
+            auto first = std::lower_bound(sorted.begin(), sorted.end(), vmin);
+            if (first == sorted.end() || *first > vmax || !load_cell(grid, i, j, c)) continue;
+            for (auto it = first; it != sorted.end() && *it <= c.vmax; ++it) {
+                const size_t index = order[static_cast<size_t>(it - sorted.begin())];
+                const double level = *it;
+                const auto partner = chords(c, [level](double v) { return v > level; });
+                for (int k = 0; k < 4; ++k) {
+                    const int m = partner[k];
+                    if (m <= k) continue;
+                    segs[index].push_back(Segment{{c.edge_id[k], c.edge_id[m]},
+                                                  {edge_crossing(c, k, level), edge_crossing(c, m, level)}});
+                }
             }
         }
     }
-    return join_segments(segs);
+    for (size_t k = 0; k < levels.size(); ++k) out[k] = join_segments(segs[k]);
+    return out;
 }
 
 std::vector<PolygonSet> contour_bands(const GridRef& grid, std::span<const double> levels) {

@@ -31,6 +31,8 @@ struct Polyline {
 
 // The lines where z equals level, joined across cells.
 std::vector<Polyline> contour_lines(const GridRef& grid, double level);
+// The same for several levels in one pass over the grid: element k holds the lines of levels[k].
+std::vector<std::vector<Polyline>> contour_lines(const GridRef& grid, std::span<const double> levels);
 
 // Closed rings; ring k runs from ring_ends[k-1] (or 0) up to ring_ends[k]. Outlines run
 // counter-clockwise and holes clockwise: a point belongs to the set when the winding numbers of

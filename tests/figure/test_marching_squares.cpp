@@ -87,6 +87,23 @@ TEST(ContourLines, CircleIsClosedAndRound) {
     for (const XY& p : lines[0].points) EXPECT_NEAR(std::hypot(p.x, p.y), 1.0, 2e-3);
 }
 
+TEST(ContourLines, SeveralLevelsAtOnceKeepTheirOrder) {
+    // Levels in any order, repeated or not finite: each entry gets the circle of its own radius.
+    const auto g = sample(81, 81, -2, 2, -2, 2, [](double x, double y) { return x * x + y * y; });
+    const std::vector<double> levels{2.25, NAN, 0.25, 1.0, 0.25, 9.0};
+    const auto per_level = contour_lines(g.ref(), levels);
+    ASSERT_EQ(per_level.size(), levels.size());
+    for (size_t k = 0; k < levels.size(); ++k) {
+        if (!std::isfinite(levels[k]) || levels[k] > 8.0) {
+            EXPECT_TRUE(per_level[k].empty()) << k;
+            continue;
+        }
+        ASSERT_EQ(per_level[k].size(), 1u) << k;
+        EXPECT_TRUE(per_level[k][0].closed) << k;
+        for (const XY& p : per_level[k][0].points) EXPECT_NEAR(std::hypot(p.x, p.y), std::sqrt(levels[k]), 4e-3) << k;
+    }
+}
+
 TEST(ContourLines, SaddleIsResolvedByTheCentre) {
     // Corners (0,0)=1 (1,0)=0 (1,1)=1 (0,1)=0: the centre value decides which corners join.
     const struct {
