@@ -260,6 +260,32 @@ TEST_F(FitReportWindow, ADeconvolutionReportsEachPeakWithScipysErrors) {
     EXPECT_EQ(statistic(*d, "n"), "400");
 }
 
+// The thermal-lens average of one record: the simple form's errors are scipy's
+// (tests/cli/gen_thermal_lens_errors.py); the offset form cannot tell I_p from C on it and says so.
+TEST_F(FitReportWindow, ThermalLensFitsOfTheAverageAreReportedAndTheOffsetFormIsFlagged) {
+    ExperimentalEnv env;
+    env.ui->_tl_files = {QString::fromUtf8(VELORIM_SOURCE_DIR) + "/bench/peer/data/thermal_lens_5000.tsv"};
+    env.set("fit_type", "Lente Térmica (Shen)");
+    env.control<controls::Button>("tl_average_btn").invoke();
+    env.ui->wait_idle();
+    ASSERT_TRUE(env.dialogs.errors.empty()) << env.dialogs.errors[0].text.toStdString();
+    env.ui->show_fit_report();
+    FitReportDialog* d = env.ui->fit_report_dialog;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->heading->text(), "Modelo: Lente Térmica (Shen)");
+    const double scipy_stderr[] = {0.0003653786555, 0.0001572947805, 7.894222543e-06};
+    ASSERT_EQ(d->parameters->rowCount(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(shown(d->parameters, i, 2), scipy_stderr[i], 1e-5 * scipy_stderr[i]) << i;
+    EXPECT_FALSE(d->warning->isVisible());
+
+    env.set("fit_type", "Lente Térmica + Offset");
+    env.control<controls::Button>("tl_average_btn").invoke();
+    env.ui->wait_idle();
+    EXPECT_EQ(d->heading->text(), "Modelo: Lente Térmica + Offset");
+    EXPECT_TRUE(d->warning->isVisible());
+    EXPECT_EQ(statistic(*d, "Identificável"), "não");
+}
+
 nlohmann::json json_file(const char* relative) {
     std::ifstream in(std::string(VELORIM_FIXTURES_DIR) + "/" + relative);
     return nlohmann::json::parse(in);
