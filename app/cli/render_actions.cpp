@@ -25,6 +25,8 @@ void draw(ui::PlotUI& workspace, const RenderStep&, Json&) {
         try {
             const auto what = ui::read_theoretical_figure(panel, workspace.plot_engine.parser);
             ui::draw_theoretical_on(*workspace.figure, workspace.plot_engine, what);
+            // The project's saved view, as the window puts it on every new drawing.
+            workspace.toolbar->apply_scales();
         } catch (...) {
             workspace.dialogs.error(QStringLiteral("Erro na Plotagem"), ui::full_diagnostic(std::current_exception()));
         }

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace velorim::ui {
@@ -163,6 +164,9 @@ void PlotUI::build_canvas() {
     build_busy_strip(strip);
     column->addWidget(strip);
     canvas->connect_event(figure::CanvasEventType::Pick, [this](const figure::CanvasEvent& e) { _on_legend_pick(e); });
+    connect(toolbar, &figure::NavigationToolbar::message, this, [this](const QString& text) {
+        if (app_parent) app_parent->statusBar()->showMessage(text, STATUS_MESSAGE_MS);
+    });
 }
 
 void PlotUI::connect_controls() {
@@ -211,7 +215,11 @@ void PlotUI::connect_controls() {
     if (app_parent) shortcuts_ = WorkspaceShortcuts::bind(app_parent, this);
 }
 
-void PlotUI::refresh_canvas() { canvas->draw(); }
+void PlotUI::refresh_canvas() {
+    // A new drawing has new axes: the chosen log scales go onto them.
+    toolbar->apply_scales();
+    canvas->draw();
+}
 
 void PlotUI::guarded(const std::function<void()>& action) {
     try {

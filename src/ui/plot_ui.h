@@ -93,6 +93,7 @@ public:
     static constexpr double FIGURE_HEIGHT_IN = 7.0;
     static constexpr double FIGURE_DPI = 100.0;
     static constexpr int TOOLBAR_STRIP_HEIGHT = 30;
+    static constexpr int STATUS_MESSAGE_MS = 8000;
 
     PlotUI(MainMenu* parent, const QString& mode = QStringLiteral("theoretical"));
     ~PlotUI() override;
@@ -251,6 +252,8 @@ public:
     // reopening imports it again, or says which file is missing.
     project::ExtraPart _data_part(const QString& project_path);
     project::ExtraPart _annotations_part();
+    // The toolbar's axis scales: {"xscale": "linear"|"log", "yscale": ...}.
+    project::ExtraPart _view_part();
     // Reads `path` and applies it; the failure's message when it cannot be read.
     std::optional<QString> _load_project_file(const QString& path);
 

@@ -168,6 +168,8 @@ void PlotUI::apply_project(const project::Json& data, const QString& project_pat
                 break;
         }
     }
+    // A project without a saved view shows linear axes.
+    toolbar->set_scales(figure::Scale::Linear, figure::Scale::Linear);
     const std::string malformed = project::apply_extras(data, project_parts(project_path));
     if (!malformed.empty()) dialogs.warning(QStringLiteral("Aviso"), project::to_qstring(malformed));
 }

@@ -30,7 +30,28 @@ const QSet<QString>& controls_saved_elsewhere() {
 }  // namespace
 
 std::vector<project::ExtraPart> PlotUI::project_parts(const QString& project_path) {
-    return {_controls_part(), _data_part(project_path), _annotations_part()};
+    return {_controls_part(), _data_part(project_path), _annotations_part(), _view_part()};
+}
+
+project::ExtraPart PlotUI::_view_part() {
+    const auto write = [this] {
+        return project::Json{{"xscale", figure::scale_name(toolbar->requested_xscale())},
+                             {"yscale", figure::scale_name(toolbar->requested_yscale())}};
+    };
+    const auto apply = [this](const project::Json& view) {
+        if (!view.is_object()) throw Error("esperava um objeto JSON com \"xscale\" e \"yscale\".");
+        figure::Scale scales[2] = {toolbar->requested_xscale(), toolbar->requested_yscale()};
+        const char* names[2] = {"xscale", "yscale"};
+        for (int i = 0; i < 2; ++i) {
+            const auto found = view.find(names[i]);
+            if (found == view.end()) continue;
+            const auto scale = found->is_string() ? figure::scale_from_name(found->get<std::string>()) : std::nullopt;
+            if (!scale) throw Error("\"" + std::string(names[i]) + "\" deve ser \"linear\" ou \"log\".");
+            scales[i] = *scale;
+        }
+        toolbar->set_scales(scales[0], scales[1]);
+    };
+    return {"view", write, apply};
 }
 
 project::ExtraPart PlotUI::_controls_part() {

@@ -2,6 +2,7 @@
 #include "support/cli_run.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -65,6 +66,27 @@ TEST(CliRender, BadProjectsFailWithTheirMessage) {
         EXPECT_EQ(run.status, 1) << c.content;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+}
+
+// The saved view puts its scales on the drawing: y = exp(x) on 0..20 with a log y axis.
+TEST(CliRender, TheProjectsViewSetsTheAxisScales) {
+    const std::string dir = testing::TempDir();
+    nlohmann::ordered_json project = nlohmann::ordered_json::parse(slurp(FIXTURES + "theoretical_defaults.vlr"));
+    project["expression"] = "exp(x)";
+    project["xmin"] = "0";
+    project["xmax"] = "20";
+    project["velorim"] = {{"view", {{"xscale", "linear"}, {"yscale", "log"}}}};
+    const std::string path = dir + "log_view.vlr";
+    std::ofstream(path, std::ios::binary) << project.dump(2);
+    const std::string described = dir + "log_view.json";
+    const CliRun run = render("'" + path + "' --out '" + dir + "log_view.png' --figure-json '" + described + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto figure = nlohmann::json::parse(slurp(described));
+    ASSERT_EQ(figure["axes"].size(), 1u);
+    EXPECT_EQ(figure["axes"][0]["xscale"], "linear");
+    EXPECT_EQ(figure["axes"][0]["yscale"], "log");
+    // matplotlib's semilogy of the same samples: from e^0 less 5 % of its decades.
+    EXPECT_NEAR(figure["axes"][0]["ylim"][0].get<double>(), 0.367879441171442, 1e-9);
 }
 
 }  // namespace

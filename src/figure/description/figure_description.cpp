@@ -222,8 +222,6 @@ Json describe_other(const Artist& artist) {
     return record;
 }
 
-std::string scale_of(const Axes&) { return "linear"; }
-
 Json describe_axes(Axes& axes) {
     axes.autoscale_view();
     const Box box = axes.position();
@@ -237,8 +235,8 @@ Json describe_axes(Axes& axes) {
     record["xlim"] = pair(axes.xlim());
     record["ylim"] = pair(axes.ylim());
     record["zlim"] = axes3d ? pair(axes3d->zlim()) : Json(nullptr);
-    record["xscale"] = scale_of(axes);
-    record["yscale"] = scale_of(axes);
+    record["xscale"] = scale_name(axes.xscale());
+    record["yscale"] = scale_name(axes.yscale());
 
     Json lines = Json::array(), fills = Json::array(), images = Json::array(), texts = Json::array(),
          arrows = Json::array(), errorbars = Json::array(), others = Json::array();

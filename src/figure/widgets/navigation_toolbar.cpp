@@ -8,10 +8,13 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 
 #include "figure/axes.h"
+#include "figure/axis_scales.h"
 #include "figure/widgets/toolbar_icons.h"
 #include "figure/export.h"
 #include "base/error.h"
@@ -36,9 +39,21 @@ const ActionSpec kActions[] = {
     {"forward", "Avançar", "Avançar para a próxima vista", false},
     {"pan", "Mover", "Mover a vista (arrastar com o botão esquerdo)", true},
     {"zoom", "Zoom", "Ampliar um retângulo", true},
+    {"logx", "Log x", "Escala logarítmica em x (tecla k)", true},
+    {"logy", "Log y", "Escala logarítmica em y (tecla l)", true},
     {"subplots", "Espaçamento", "Ajustar o espaçamento dos gráficos", false},
     {"save", "Salvar", "Salvar a imagem", false},
 };
+
+const char* const kRefusedX = "Escala logarítmica em x não aplicada: não há curvas com valores positivos em x.";
+const char* const kRefusedY = "Escala logarítmica em y não aplicada: não há curvas com valores positivos em y.";
+
+// A view shifted by `fraction` of its width, measured in the axis' own scale.
+std::pair<double, double> shifted(std::pair<double, double> view, double fraction, Scale scale) {
+    const double a = to_scaled(scale, view.first), b = to_scaled(scale, view.second);
+    const double d = fraction * (b - a);
+    return {from_scaled(scale, a + d), from_scaled(scale, b + d)};
+}
 
 QString format_coord(double v) {
     char buf[64];
@@ -65,6 +80,12 @@ NavigationToolbar::NavigationToolbar(FigureCanvas& canvas, QWidget* parent)
     connect(actions_["forward"], &QAction::triggered, this, [this] { forward(); });
     connect(actions_["pan"], &QAction::toggled, this, [this](bool on) { set_pan_mode(on); });
     connect(actions_["zoom"], &QAction::toggled, this, [this](bool on) { set_zoom_mode(on); });
+    for (const char* name : {"logx", "logy"}) {
+        connect(actions_[name], &QAction::toggled, this, [this] {
+            apply_scales();
+            canvas_.draw_idle();
+        });
+    }
     connect(actions_["subplots"], &QAction::triggered, this, [this] { edit_subplots(); });
     connect(actions_["save"], &QAction::triggered, this, [this] { save_image(); });
     auto* spacer = new QWidget(this);
@@ -80,11 +101,52 @@ NavigationToolbar::NavigationToolbar(FigureCanvas& canvas, QWidget* parent)
                                                  [this](const CanvasEvent& e) { on_motion(e); }));
     connections_.push_back(canvas_.connect_event(CanvasEventType::ButtonRelease,
                                                  [this](const CanvasEvent& e) { on_release(e); }));
+    connections_.push_back(canvas_.connect_event(CanvasEventType::KeyPress,
+                                                 [this](const CanvasEvent& e) { on_key(e); }));
 }
 
 NavigationToolbar::~NavigationToolbar() {
     if (canvas_alive_.isNull()) return;
     for (int id : connections_) canvas_.disconnect_event(id);
+}
+
+Scale NavigationToolbar::requested_xscale() const {
+    return action("logx")->isChecked() ? Scale::Log : Scale::Linear;
+}
+
+Scale NavigationToolbar::requested_yscale() const {
+    return action("logy")->isChecked() ? Scale::Log : Scale::Linear;
+}
+
+void NavigationToolbar::set_scales(Scale x, Scale y) {
+    {
+        const QSignalBlocker bx(action("logx")), by(action("logy"));
+        action("logx")->setChecked(x == Scale::Log);
+        action("logy")->setChecked(y == Scale::Log);
+    }
+    apply_scales();
+    canvas_.draw_idle();
+}
+
+void NavigationToolbar::apply_scales() {
+    const ScaleOutcome outcome = apply_figure_scales(canvas_.figure(), requested_xscale(), requested_yscale());
+    QStringList notes;
+    for (const auto& [refused, name, note] : {std::tuple{outcome.x_refused, "logx", kRefusedX},
+                                             std::tuple{outcome.y_refused, "logy", kRefusedY}}) {
+        if (!refused) continue;
+        const QSignalBlocker block(action(name));
+        action(name)->setChecked(false);
+        notes << QString::fromUtf8(note);
+    }
+    // Views remembered in the other scale would come back distorted.
+    update_history();
+    if (!notes.isEmpty()) emit message(notes.join(QStringLiteral(" ")));
+}
+
+void NavigationToolbar::on_key(const CanvasEvent& e) {
+    if (e.modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+    if (e.key == "l") action("logy")->toggle();
+    else if (e.key == "k" || e.key == "L") action("logx")->toggle();
 }
 
 QAction* NavigationToolbar::action(const QString& name) const {
@@ -196,10 +258,10 @@ void NavigationToolbar::on_motion(const CanvasEvent& e) {
     if (mode_ == Mode::Pan) {
         const QRectF box = drag_axes_->device_box();
         if (box.width() <= 0 || box.height() <= 0) return;
-        const double dx = (e.pixel.x() - drag_start_.x()) / box.width() * (start_x_.second - start_x_.first);
-        const double dy = (e.pixel.y() - drag_start_.y()) / box.height() * (start_y_.second - start_y_.first);
-        drag_axes_->set_xlim(start_x_.first - dx, start_x_.second - dx);
-        drag_axes_->set_ylim(start_y_.first + dy, start_y_.second + dy);
+        const auto x = shifted(start_x_, -(e.pixel.x() - drag_start_.x()) / box.width(), drag_axes_->xscale());
+        const auto y = shifted(start_y_, (e.pixel.y() - drag_start_.y()) / box.height(), drag_axes_->yscale());
+        drag_axes_->set_xlim(x.first, x.second);
+        drag_axes_->set_ylim(y.first, y.second);
         canvas_.draw_idle();
     } else if (mode_ == Mode::Zoom) {
         canvas_.set_rubberband(QRectF(drag_start_, e.pixel).intersected(drag_axes_->device_box()));

@@ -1,13 +1,14 @@
 #pragma once
-// The navigation toolbar of a canvas: home, back, forward, pan, zoom to rectangle, subplot
-// spacing and save, with a readout of the data coordinates under the pointer. It only changes
-// view limits (and the subplot frame); the artists stay as they are.
+// The navigation toolbar of a canvas: home, back, forward, pan, zoom to rectangle, log scales,
+// subplot spacing and save, with a readout of the data coordinates under the pointer. It only
+// changes view limits, axis scales (and the subplot frame); the artists stay as they are.
 #include <QPointer>
 #include <QToolBar>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "figure/scale.h"
 #include "figure/widgets/figure_canvas.h"
 
 class QAction;
@@ -34,8 +35,22 @@ public:
     // Forgets the view history (after the figure is drawn anew).
     void update_history();
 
+    // Log scales of the figure's 2D axes (apply_figure_scales), toggled by the "logx" and "logy"
+    // actions and, over the canvas, by the keys k (or L) and l as in matplotlib.
+    Scale requested_xscale() const;
+    Scale requested_yscale() const;
+    // Sets both toggles and applies them to the figure as it is.
+    void set_scales(Scale x, Scale y);
+    // Applies the toggles to the figure (after it is drawn anew); a log scale that no axes can
+    // take turns its toggle off, and message() says why.
+    void apply_scales();
+
     QAction* action(const QString& name) const;
     QString readout() const;
+
+signals:
+    // A note for the status bar.
+    void message(const QString& text);
 
 private:
     struct View {
@@ -50,6 +65,7 @@ private:
     void on_press(const CanvasEvent& e);
     void on_motion(const CanvasEvent& e);
     void on_release(const CanvasEvent& e);
+    void on_key(const CanvasEvent& e);
     void abandon_drag();
 
     FigureCanvas& canvas_;

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace velorim::figure {
@@ -14,6 +15,23 @@ constexpr int kIconPx = 48;      // drawn large, shown at the toolbar's icon siz
 constexpr double kStroke = 3.5;  // in the 48-unit design grid
 
 using Drawing = std::function<void(QPainter&)>;
+
+// Tick positions of one decade and a half on a log ruler, in the 48-unit grid.
+constexpr double kLogTicks[] = {8, 19, 25.5, 30, 33.5, 36.5, 39, 41, 42.8};
+
+// Axes in an L with log-spaced ticks along x (or y).
+void log_ruler(QPainter& p, bool x_axis) {
+    p.drawPolyline(QPolygonF({{6, 4}, {6, 42}, {44, 42}}));
+    QPen thin = p.pen();
+    thin.setWidthF(2.0);
+    p.setPen(thin);
+    for (std::size_t i = 0; i < std::size(kLogTicks); ++i) {
+        const double t = kLogTicks[i];
+        const double len = (i == 0 || i == std::size(kLogTicks) - 1) ? 8.0 : 4.0;
+        if (x_axis) p.drawLine(QPointF(t, 42), QPointF(t, 42 - len));
+        else p.drawLine(QPointF(6, 48 - t), QPointF(6 + len, 48 - t));
+    }
+}
 
 void arrow(QPainter& p, QPointF from, QPointF to) {
     p.drawLine(from, to);
@@ -46,6 +64,8 @@ const std::map<QString, Drawing>& drawings() {
              p.drawLine(QPointF(29, 29), QPointF(42, 42));
              p.drawRect(QRectF(14, 15, 12, 10));
          }},
+        {"logx", [](QPainter& p) { log_ruler(p, true); }},
+        {"logy", [](QPainter& p) { log_ruler(p, false); }},
         {"subplots",
          [](QPainter& p) {
              for (const double y : {12.0, 24.0, 36.0}) p.drawLine(QPointF(6, y), QPointF(42, y));

@@ -6,7 +6,7 @@
 
 namespace velorim::figure {
 
-// `name`: home, back, forward, pan, zoom, subplots or save. Unknown names give an empty icon.
+// `name`: home, back, forward, pan, zoom, logx, logy, subplots or save. Unknown names give an empty icon.
 QIcon toolbar_icon(const QString& name, const QColor& ink);
 
 }  // namespace velorim::figure

@@ -1,0 +1,53 @@
+#include "figure/axis_scales.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "figure/axes.h"
+#include "figure/figure.h"
+
+namespace velorim::figure {
+
+namespace {
+
+// Artists drawn through a grid mapped linearly to the device.
+constexpr std::array<const char*, 3> kGridKinds = {"image", "contour", "contourf"};
+
+bool holds_grid(const Axes& ax) {
+    return std::any_of(ax.artists().begin(), ax.artists().end(), [](const auto& a) {
+        return std::find(kGridKinds.begin(), kGridKinds.end(), a->kind()) != kGridKinds.end();
+    });
+}
+
+}  // namespace
+
+ScaleOutcome apply_figure_scales(Figure& figure, Scale x, Scale y) {
+    std::vector<Axes*> plain;
+    bool any = false;
+    for (const auto& ax : figure.axes()) {
+        // A twin shares its host's x and keeps its own y.
+        if (ax->kind() != "2d" || ax->y_on_right()) continue;
+        any = true;
+        ax->set_xscale(Scale::Linear);
+        ax->set_yscale(Scale::Linear);
+        if (!holds_grid(*ax)) plain.push_back(ax.get());
+    }
+    // Log after linear everywhere: axes sharing a view take it when any of them can.
+    bool x_taken = false, y_taken = false;
+    for (Axes* ax : plain) {
+        const DataLimits lim = ax->data_limits();
+        if (x == Scale::Log && std::isfinite(lim.xminpos)) {
+            ax->set_xscale(Scale::Log);
+            x_taken = true;
+        }
+        if (y == Scale::Log && std::isfinite(lim.yminpos)) {
+            ax->set_yscale(Scale::Log);
+            y_taken = true;
+        }
+    }
+    return {any && x == Scale::Log && !x_taken, any && y == Scale::Log && !y_taken};
+}
+
+}  // namespace velorim::figure
