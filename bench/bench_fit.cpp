@@ -113,22 +113,32 @@ void BM_ThermalLensGrid75Starts5000(benchmark::State& state) {
     exhaustive.work_budget = std::numeric_limits<double>::infinity();
     exhaustive.clock_limit_s = std::numeric_limits<double>::infinity();
     double r2 = 0;
+    std::size_t starts = 0;
     for (auto _ : state) {
-        r2 = ve::fit_thermal_lens_robust(d.x, d.y, "Lente Térmica + Offset", exhaustive).r2;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::fit_thermal_lens_robust(d.x, d.y, "Lente Térmica + Offset", exhaustive);
+        r2 = fit.r2;
+        starts = fit.starts;
+        benchmark::DoNotOptimize(fit.params.data());
     }
     state.counters["r2"] = r2;
+    state.counters["starts"] = static_cast<double>(starts);
 }
 BENCHMARK(BM_ThermalLensGrid75Starts5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ThermalLensAppSearch5000(benchmark::State& state) {
     const auto& d = thermal_lens();
     double r2 = 0;
+    std::size_t starts = 0;
     for (auto _ : state) {
-        r2 = ve::fit_thermal_lens_robust(d.x, d.y).r2;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::fit_thermal_lens_robust(d.x, d.y);
+        r2 = fit.r2;
+        starts = fit.starts;
+        // A pointer, not the double: Debian's benchmark 1.7.1 under GCC 12 hands back a garbage
+        // double from DoNotOptimize here.
+        benchmark::DoNotOptimize(fit.params.data());
     }
     state.counters["r2"] = r2;
+    state.counters["starts"] = static_cast<double>(starts);
 }
 BENCHMARK(BM_ThermalLensAppSearch5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 

@@ -81,6 +81,7 @@ TEST(ThermalLens, OffsetFormReachesTheBestOfTheFullSearch) {
         const auto full = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", exhaustive);
         EXPECT_LT(full.r2, 0.9985);
         EXPECT_NEAR(fit.r2, full.r2, 1e-6);
+        EXPECT_EQ(full.starts, 3u * 5u * 5u);  // every start of the 3 × 5 × 5 grid of I₀, θ, tc
     }
 }
 
@@ -91,6 +92,7 @@ TEST(ThermalLens, SearchEndsAtTheFirstStartAboveTheThreshold) {
     const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", clock.limits());
     EXPECT_GT(fit.r2, 0.9985);
     EXPECT_EQ(clock.readings, 2);  // the start of the search and its first successful start
+    EXPECT_EQ(fit.starts, 1u);
 }
 
 TEST(ThermalLens, WorkNotTimeDecidesWhichStartsCount) {
@@ -104,6 +106,7 @@ TEST(ThermalLens, WorkNotTimeDecidesWhichStartsCount) {
         const auto fit = ve::fit_thermal_lens_robust(t, y, "Lente Térmica + Offset", limits);
         EXPECT_LT(fit.r2, 0.9985);
         EXPECT_EQ(clock.readings, 2);  // the start of the search and its first start
+        EXPECT_EQ(fit.starts, 1u);
         EXPECT_EQ(ve::find_derived(fit.extra, "clock_stop_s"), nullptr);
     }
     // With the default budget a slow clock changes nothing until its last-resort limit.

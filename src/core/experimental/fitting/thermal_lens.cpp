@@ -46,6 +46,7 @@ struct Best {
     std::vector<double> params;
     double r2 = -kInf;
     bool found = false;
+    std::size_t starts = 0;
     std::optional<double> clock_stop_s;  // when the clock ended the search early
 };
 
@@ -99,6 +100,7 @@ Best multi_start(const ModelFunction& func, std::span<const double> x, std::span
         },
         [&](std::size_t i, StartOutcome& outcome) {
             if (!outcome.usable) return false;
+            ++best.starts;
             const double elapsed = clock() - started;
             // Starts that run out of evaluations also spend the budget: on data that no start
             // can fit, the search must still end.
@@ -231,6 +233,7 @@ ThermalLensFit fit_thermal_lens_robust(std::span<const double> x_all, std::span<
     if (!best.found) throw Error(kMsgRobustFailed);
 
     ThermalLensFit fit{best.params, func, best.r2, robust_equation(best.params, offset), {}};
+    fit.starts = best.starts;
     fit.extra = intensity_map(func, best.params, x);
     fit.extra.emplace_back("model", std::string(model_name(func.id())));
     fit.extra.emplace_back("eq", fit.equation);
@@ -278,6 +281,7 @@ ThermalLensFit fit_shen_full(std::span<const double> x_all, std::span<const doub
     if (diffusivity) equation += "\nD = ωₑ²/(4·tc) = " + format_exponent(*diffusivity, 4);
 
     ThermalLensFit fit{best.params, func, best.r2, equation, {}};
+    fit.starts = best.starts;
     fit.extra = intensity_map(func, best.params, x);
     fit.extra.emplace_back("m", geometry.m);
     fit.extra.emplace_back("M", geometry.M);

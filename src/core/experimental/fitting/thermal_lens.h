@@ -23,6 +23,7 @@ struct ThermalLensFit {
     double r2 = 0.0;
     std::string equation;
     DerivedMap extra;
+    std::size_t starts = 0;  // grid starts the search weighed before it ended (robust and Shen full)
 };
 
 const DerivedValue* find_derived(const DerivedMap& extra, std::string_view key);
