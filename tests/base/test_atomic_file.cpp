@@ -1,6 +1,7 @@
 // Replacing a file: old or new, never a mix, nothing left behind, links and permissions kept.
 #include "base/atomic_file.h"
 #include "base/error.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -26,12 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPrefix = "Não foi possível gravar o projeto";
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using velorim::test_support::read_file;
 
 void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
@@ -71,7 +66,7 @@ TEST(AtomicFile, ReplacesKeepingPermissionsAndLeavesOnlyTheTarget) {
     put(target, "old");
     ::chmod(target.c_str(), 0640);
     velorim::write_file_atomically(target.string(), "new", kPrefix);
-    EXPECT_EQ(slurp(target), "new");
+    EXPECT_EQ(read_file(target), "new");
     EXPECT_EQ(mode_of(target), 0640u);
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.vlr"}));
 
@@ -92,11 +87,11 @@ TEST(AtomicFile, LinksAreWrittenThroughAndStayLinks) {
     velorim::write_file_atomically((dir.path / "link2.vlr").string(), "new", kPrefix);
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / "link.vlr")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path / "link2.vlr")));
-    EXPECT_EQ(slurp(real), "new");
+    EXPECT_EQ(read_file(real), "new");
     // A link whose target does not exist yet creates the target.
     fs::create_symlink("real/later.vlr", dir.path / "dangling.vlr");
     velorim::write_file_atomically((dir.path / "dangling.vlr").string(), "made", kPrefix);
-    EXPECT_EQ(slurp(dir.path / "real" / "later.vlr"), "made");
+    EXPECT_EQ(read_file(dir.path / "real" / "later.vlr"), "made");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"dangling.vlr", "link.vlr", "link2.vlr", "real"}));
 }
 
@@ -107,8 +102,8 @@ TEST(AtomicFile, AFixedTemporaryNameIsNeverFollowed) {
     put(victim, "untouched");
     for (const char* planted : {"p.vlr.tmp", ".p.vlr.tmp"}) fs::create_symlink(victim, dir.path / planted);
     velorim::write_file_atomically((dir.path / "p.vlr").string(), "new", kPrefix);
-    EXPECT_EQ(slurp(victim), "untouched");
-    EXPECT_EQ(slurp(dir.path / "p.vlr"), "new");
+    EXPECT_EQ(read_file(victim), "untouched");
+    EXPECT_EQ(read_file(dir.path / "p.vlr"), "new");
 }
 
 TEST(AtomicFile, FailuresKeepTheOldFileRemoveTheTemporaryAndSpeakPortuguese) {
@@ -144,7 +139,7 @@ TEST(AtomicFile, FailuresKeepTheOldFileRemoveTheTemporaryAndSpeakPortuguese) {
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(slurp(target), "old");
+    EXPECT_EQ(read_file(target), "old");
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.vlr", "plain", "taken.vlr"}));
 }
 
@@ -167,7 +162,7 @@ TEST(AtomicFile, KilledDuringSaveLeavesOldOrNewComplete) {
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        const std::string now = slurp(target);
+        const std::string now = read_file(target);
         ASSERT_TRUE(now == versions[0] || now == versions[1]) << "kill " << kill << ": " << now.size() << " bytes";
         for (const auto& name : dir.names()) {
             if (name != "p.vlr") {

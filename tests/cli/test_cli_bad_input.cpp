@@ -1,6 +1,7 @@
 // Files and arguments that are not what they seem: each ends in a Portuguese message and a
 // failing exit status, in bounded time and memory, and what is good still reads.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,18 +12,13 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-std::string temp_path(const std::string& name) {
-    return testing::TempDir() + "velorim_cli_bad_" + std::to_string(getpid()) + "_" + name;
-}
+using velorim::test_support::temp_path;
 
 std::string write_file(const std::string& name, const std::string& bytes) {
-    const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
+    return velorim::test_support::write_temp_file(name, bytes);
 }
 
 // Width and height from a PNG's header chunk.

@@ -1,35 +1,29 @@
 // velorim-cli deconv, tl-average, tl-cycles and batch: JSON on stdout, engine failures on stderr
 // with status 1, misuse with status 2.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 // Writes "x y" rows of f over n samples of [a, b] to a file in the test's temporary folder.
 std::string write_xy(const std::string& name, std::size_t n, double a, double b, const std::function<double(double)>& f) {
-    const std::string path = testing::TempDir() + "exp3_" + std::to_string(getpid()) + "_" + name;
-    std::ofstream out(path);
-    char line[96];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = n == 1 ? a : a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-        std::snprintf(line, sizeof line, "%.10g\t%.10g\n", x, f(x));
-        out << line;
-    }
-    return path;
+    return velorim::test_support::write_xy_file(name, n, a, b, f, 10);
 }
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// A sample is named after its file, without the folder and the extension.
+std::string stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 double lorentz(double x, double a, double c, double g) { return a * g * g / ((x - c) * (x - c) + g * g); }
 
@@ -167,12 +161,11 @@ TEST(CliTlCycles, MeanCycleMeanDecayAndPeriodFailure) {
 TEST(CliBatch, SamplesTableAndPerFileFailures) {
     const auto s1 = write_xy("amostra_1.txt", 200, -5, 5, [](double x) { return 2.0 * std::exp(-x * x / 2.0); });
     const auto s2 = write_xy("amostra_2.txt", 200, -5, 5, [](double x) { return 3.0 * std::exp(-(x - 1) * (x - 1) / 2.0); });
-    const std::string empty = testing::TempDir() + "exp3_" + std::to_string(getpid()) + "_vazio.txt";
-    std::ofstream(empty) << "sem números aqui\n";
+    const std::string empty = velorim::test_support::write_temp_file("vazio.txt", "sem números aqui\n");
     const CliRun run = run_cli("batch " + quoted(s1) + " " + quoted(empty) + " " + quoted(s2) +
                                 " --model Gaussiano --keys 'μ, FWHM' --scale 'μ=10'");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.err.find("Falha em exp3_"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Falha em " + stem(empty)), std::string::npos) << run.err;
     const auto json = nlohmann::json::parse(run.out);
     ASSERT_EQ(json["samples"].size(), 2u);
     const auto& first = json["samples"][0];
@@ -192,7 +185,7 @@ TEST(CliBatch, SamplesTableAndPerFileFailures) {
     EXPECT_EQ(n["samples"][0]["error"], "ajuste não convergiu");
     EXPECT_TRUE(n["samples"][0]["stats"].is_null());
     EXPECT_TRUE(n["samples"][0]["stderr"].is_null());
-    EXPECT_EQ(n["table"]["rows"][0], nlohmann::json::parse(R"(["exp3_)" + std::to_string(getpid()) + R"(_amostra_1", "—"])"));
+    EXPECT_EQ(n["table"]["rows"][0], nlohmann::json::array({stem(s1), "—"}));
     EXPECT_EQ(run_cli("batch " + quoted(empty) + " --model Gaussiano").status, 1);
     for (const auto& p : {s1, s2, empty}) std::remove(p.c_str());
 }

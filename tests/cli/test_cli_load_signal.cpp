@@ -1,22 +1,17 @@
 // velorim-cli load and signal: the table in file order, and the drawing's processing chain.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 std::string write_data(const std::string& name, const std::string& text) {
-    const std::string path = testing::TempDir() + "velorim_cli_" + std::to_string(getpid()) + "_" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return velorim::test_support::write_temp_file(name, text);
 }
 
 // y = x² + 1 at x = 0..6, written out of order with a header and decimal commas.

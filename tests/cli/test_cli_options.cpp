@@ -1,36 +1,23 @@
 // Every subcommand refuses what it does not know; signal, fit and deconv share the clip and
 // baseline options of the processing chain.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string write_xy(const std::string& name, std::size_t n, double a, double b, const std::function<double(double)>& f) {
-    const std::string path = testing::TempDir() + "options_" + std::to_string(getpid()) + "_" + name;
-    std::ofstream out(path);
-    char line[96];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-        std::snprintf(line, sizeof line, "%.12g\t%.12g\n", x, f(x));
-        out << line;
-    }
-    return path;
-}
+using velorim::test_support::write_xy_file;
 
 double lorentz(double x, double a, double c, double g) { return a * g * g / ((x - c) * (x - c) + g * g); }
 
 TEST(CliOptions, UnknownOrValuelessOptionsAreRefusedWithTheUsage) {
-    const std::string data = "'" + write_xy("parabola.txt", 7, 0, 6, [](double x) { return x * x + 1; }) + "'";
+    const std::string data = "'" + write_xy_file("parabola.txt", 7, 0, 6, [](double x) { return x * x + 1; }) + "'";
     const std::string xy = data + " --x 'Canal 1' --y 'Canal 2'";
     struct Case {
         std::string command;  // the subcommand first
@@ -68,7 +55,7 @@ TEST(CliOptions, FitsSeeTheClippedSignalWithItsBaselineRemoved) {
     // least-squares line has slope 10 and passes through their mean (5, 80/3). With the line
     // through the two end points removed they become 0, -1, 0: slope 0, mean -1/3.
     const std::string xy =
-        "'" + write_xy("parabola_fit.txt", 7, 0, 6, [](double x) { return x * x + 1; }) + "' --x 'Canal 1' --y 'Canal 2'";
+        "'" + write_xy_file("parabola_fit.txt", 7, 0, 6, [](double x) { return x * x + 1; }) + "' --x 'Canal 1' --y 'Canal 2'";
     const std::string line = " --expr 'a*x+b' --names a,b --p0 1,1";
     struct Case {
         std::string options;
@@ -86,7 +73,7 @@ TEST(CliOptions, FitsSeeTheClippedSignalWithItsBaselineRemoved) {
 
 TEST(CliOptions, DeconvolutionOfACroppedPeakOnASlope) {
     // A symmetric peak at 50 on a steep slope, and a taller one at 150 outside the crop.
-    const std::string xy = "'" + write_xy("two_peaks.txt", 801, 0, 200, [](double x) {
+    const std::string xy = "'" + write_xy_file("two_peaks.txt", 801, 0, 200, [](double x) {
         return 2.0 * x + 10.0 + lorentz(x, 40, 50, 3) + lorentz(x, 300, 150, 3);
     }) + "' --x 'Canal 1' --y 'Canal 2'";
     const CliRun run = run_cli("deconv " + xy + " --peaks 1 --shape Lorentziano --clip 0:100 --baseline Linear");
@@ -98,7 +85,7 @@ TEST(CliOptions, DeconvolutionOfACroppedPeakOnASlope) {
 
 TEST(CliOptions, AClipThatKeepsNoPointSaysSo) {
     const std::string xy =
-        "'" + write_xy("empty_clip.txt", 7, 0, 6, [](double x) { return x; }) + "' --x 'Canal 1' --y 'Canal 2'";
+        "'" + write_xy_file("empty_clip.txt", 7, 0, 6, [](double x) { return x; }) + "' --x 'Canal 1' --y 'Canal 2'";
     for (const std::string command : {"signal " + xy + " --clip 10:20", "fit " + xy + " --model Linear --clip 10:20",
                                       "deconv " + xy + " --clip 10:20"}) {
         const CliRun run = run_cli(command);

@@ -1,22 +1,16 @@
 // velorim-cli render: a project drawn offscreen and exported, and the panel written back.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using velorim::test_support::read_file;
 
 CliRun render(const std::string& arguments) { return run_cli("render " + arguments); }
 
@@ -38,16 +32,16 @@ TEST(CliRender, DrawsExportsAndWritesThePanelBack) {
     const CliRun run = render("'" + FIXTURES + "theoretical_defaults.vlr' --out '" + png + "' --save-project '" + saved + "'");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"out\""), std::string::npos);
-    const auto [w, h] = png_size(slurp(png));
+    const auto [w, h] = png_size(read_file(png));
     EXPECT_GT(w, 2000u) << "300 dpi of a 10 × 7 inch figure, cropped";
     EXPECT_LT(w, 3000u);
     EXPECT_GT(h, 1400u);
-    std::string expected = slurp(FIXTURES + "theoretical_defaults.vlr");
+    std::string expected = read_file(FIXTURES + "theoretical_defaults.vlr");
     const std::string box = "\"BOX=\\n\"";
     expected.replace(expected.find(box), box.size(), "\"BOX=\\n\\n\"");
     // The standard keys as the fixture holds them, then the trailing extra key.
     const std::string standard = expected.substr(0, expected.size() - 2);
-    const std::string written = slurp(saved);
+    const std::string written = read_file(saved);
     EXPECT_EQ(written.substr(0, standard.size()), standard) << "the parameter box gains its own line end once";
     EXPECT_EQ(written.substr(standard.size(), 16), ",\n  \"velorim\": {");
 }
@@ -71,7 +65,7 @@ TEST(CliRender, BadProjectsFailWithTheirMessage) {
 // The saved view puts its scales on the drawing: y = exp(x) on 0..20 with a log y axis.
 TEST(CliRender, TheProjectsViewSetsTheAxisScales) {
     const std::string dir = testing::TempDir();
-    nlohmann::ordered_json project = nlohmann::ordered_json::parse(slurp(FIXTURES + "theoretical_defaults.vlr"));
+    nlohmann::ordered_json project = nlohmann::ordered_json::parse(read_file(FIXTURES + "theoretical_defaults.vlr"));
     project["expression"] = "exp(x)";
     project["xmin"] = "0";
     project["xmax"] = "20";
@@ -81,7 +75,7 @@ TEST(CliRender, TheProjectsViewSetsTheAxisScales) {
     const std::string described = dir + "log_view.json";
     const CliRun run = render("'" + path + "' --out '" + dir + "log_view.png' --figure-json '" + described + "'");
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto figure = nlohmann::json::parse(slurp(described));
+    const auto figure = nlohmann::json::parse(read_file(described));
     ASSERT_EQ(figure["axes"].size(), 1u);
     EXPECT_EQ(figure["axes"][0]["xscale"], "linear");
     EXPECT_EQ(figure["axes"][0]["yscale"], "log");

@@ -1,6 +1,7 @@
 // velorim-cli render with data, panel settings and actions: the order of --set and --action, the
 // figure description, the analysis actions and the exit statuses.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -22,18 +22,11 @@ const std::string FIXTURES = VELORIM_FIXTURES_DIR "/ui/";
 const std::string THEORETICAL = "'" + FIXTURES + "theoretical_defaults.vlr'";
 const std::string EXPERIMENTAL = "'" + FIXTURES + "experimental_defaults.vlr'";
 
-std::string temp(const std::string& name) { return testing::TempDir() + "render_" + std::to_string(getpid()) + "_" + name; }
+using velorim::test_support::temp_path;
 
+// The written file's path, quoted for the command line.
 std::string write_xy(const std::string& name, std::size_t n, double a, double b, const std::function<double(double)>& f) {
-    const std::string path = temp(name);
-    std::ofstream out(path);
-    char line[96];
-    for (std::size_t i = 0; i < n; ++i) {
-        const double x = a + (b - a) * static_cast<double>(i) / static_cast<double>(n - 1);
-        std::snprintf(line, sizeof line, "%.12g\t%.12g\n", x, f(x));
-        out << line;
-    }
-    return "'" + path + "'";
+    return "'" + velorim::test_support::write_xy_file(name, n, a, b, f) + "'";
 }
 
 json read_json(const std::string& path) {
@@ -44,8 +37,8 @@ json read_json(const std::string& path) {
 }
 
 TEST(CliRenderScript, SettingsApplyInOrderBetweenActions) {
-    const std::string figure = temp("order.json");
-    const std::string saved = temp("order.vlr");
+    const std::string figure = temp_path("order.json");
+    const std::string saved = temp_path("order.vlr");
     const CliRun run = run_cli("render " + THEORETICAL + " --set expression_entry='x*x' --set xmin=0 --set xmax=2" +
                                " --set title=Primeiro --action draw --set title_entry=Segundo --figure-json '" + figure +
                                "' --save-project '" + saved + "'");
@@ -72,7 +65,7 @@ TEST(CliRenderScript, ExperimentalDataIntegralAndManualBaseline) {
 
     // A straight line marked at its two ends leaves nothing once removed.
     const std::string straight = write_xy("line.txt", 11, 0, 10, [](double x) { return 3 * x + 1; });
-    const std::string figure = temp("baseline.json");
+    const std::string figure = temp_path("baseline.json");
     const CliRun baseline = run_cli("render " + EXPERIMENTAL + " --data " + straight +
                                     " --action manual-baseline --points '0,1; 10,31' --figure-json '" + figure + "'");
     ASSERT_EQ(baseline.status, 0) << baseline.err;
@@ -88,9 +81,9 @@ TEST(CliRenderScript, ExperimentalDataIntegralAndManualBaseline) {
 }
 
 TEST(CliRenderScript, AProjectBringsItsDataFileBackOrSaysItIsMissing) {
-    const std::string data = temp("kept.txt");
+    const std::string data = temp_path("kept.txt");
     std::ofstream(data) << "0 1\n1 2\n2 5\n3 10\n4 17\n5 26\n6 37\n";
-    const std::string project = temp("kept.vlr");
+    const std::string project = temp_path("kept.vlr");
     const CliRun saved = run_cli("render " + EXPERIMENTAL + " --data '" + data + "' --save-project '" + project + "'");
     ASSERT_EQ(saved.status, 0) << saved.err;
     // Reopened without --data: the project's file is imported again (∫ of x² + 1 over 0..6 is 78).
@@ -107,9 +100,9 @@ TEST(CliRenderScript, AProjectBringsItsDataFileBackOrSaysItIsMissing) {
 }
 
 TEST(CliRenderScript, ColumnsPickedByName) {
-    const std::string path = temp("three.txt");
+    const std::string path = temp_path("three.txt");
     std::ofstream(path) << "1 10 100\n2 20 400\n3 30 900\n";
-    const std::string figure = temp("three.json");
+    const std::string figure = temp_path("three.json");
     const CliRun run = run_cli("render " + EXPERIMENTAL + " --data '" + path +
                                "' --x 'Canal 2' --y 'Canal 3' --figure-json '" + figure + "'");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -130,7 +123,7 @@ TEST(CliRenderScript, MessagesAndExitStatuses) {
         // A warning that stops the drawing.
         {EXPERIMENTAL + " --data " + data + " --set apply_limits_exp=1 --set xmin=50 --set xmax=60",
          1, "Aviso: Nenhum ponto no intervalo escolhido.\n"},
-        {EXPERIMENTAL + " --data '" + temp("nao_existe.txt") + "'", 1, "Erro ao abrir arquivo: "},
+        {EXPERIMENTAL + " --data '" + temp_path("nao_existe.txt") + "'", 1, "Erro ao abrir arquivo: "},
         {EXPERIMENTAL + " --action integral", 1, "Aviso: Carregue um arquivo de dados primeiro.\n"},
         {THEORETICAL + " --set expression_entry='sin(x'", 1, "Erro na Plotagem: "},
         {THEORETICAL + " --set nao_existe=1", 2, "nao_existe"},
@@ -168,8 +161,8 @@ TEST(CliRenderScript, TheResidualPanelHoldsDataMinusTheFittedModel) {
     const auto popt = json::parse(fit.out)["popt"].get<std::vector<double>>();
     ASSERT_EQ(popt.size(), 3u);
 
-    const std::string figure = temp("residuals.json");
-    const std::string png = temp("residuals.png");
+    const std::string figure = temp_path("residuals.json");
+    const std::string png = temp_path("residuals.png");
     const CliRun run = run_cli("render " + EXPERIMENTAL + " --data " + data + " --set fit_type=Gaussiano" +
                                " --set show_residuals=1 --set xlabel_entry=Tempo --figure-json '" + figure + "' --out '" +
                                png + "'");

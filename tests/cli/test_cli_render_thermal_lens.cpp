@@ -1,6 +1,7 @@
 // velorim-cli render runs the thermal-lens averages as their buttons do: the listed files, or the
 // cycles of the --data file, with the figure's description and the exit status.
 #include "support/cli_run.h"
+#include "support/files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -19,11 +19,11 @@ using nlohmann::json;
 
 const std::string EXPERIMENTAL = "'" VELORIM_FIXTURES_DIR "/ui/experimental_defaults.vlr'";
 
-std::string temp(const std::string& name) { return testing::TempDir() + "render_tl_" + std::to_string(getpid()) + "_" + name; }
+using velorim::test_support::temp_path;
 
 // The Shen transient with offset, I_p = 1, tc = 4 ms, C = 0.05, on 400 samples.
 std::string write_transient(const std::string& name, double theta) {
-    const std::string path = temp(name);
+    const std::string path = temp_path(name);
     std::ofstream out(path);
     for (int i = 0; i < 400; ++i) {
         const double t = 1e-4 + (0.2 - 1e-4) * i / 399.0;
@@ -44,7 +44,7 @@ json read_json(const std::string& path) {
 
 TEST(CliRenderThermalLens, FileAverageWithItsFit) {
     const std::string a = write_transient("a.txt", 0.1), b = write_transient("b.txt", 0.1);
-    const std::string figure = temp("avg.json");
+    const std::string figure = temp_path("avg.json");
     const CliRun run = run_cli("render " + EXPERIMENTAL + " --action tl-average --files '" + a + "' '" + b +
                                "' --figure-json '" + figure + "'");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -11,6 +11,9 @@
 namespace velorim::ui {
 namespace {
 
+using testing::read_all;
+using testing::write_all;
+
 using testing::ShownWorkspace;
 
 class AnnotationProjects : public ::testing::Test {
@@ -19,17 +22,6 @@ protected:
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(name); }
 };
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const std::string& text) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
 
 // A workspace with one edited box and one labelled arrow, as a person would leave them.
 void annotate(ShownWorkspace& env) {
@@ -171,7 +163,7 @@ TEST_F(AnnotationProjects, AMalformedPartIsReportedAndTheRestLoads) {
         annotate(env);
         const std::string text = std::string(R"j({"mode": "theoretical", "expression": "cos(x)",)j") +
                                  R"( "velorim": {"annotations": )" + c.part + "}}";
-        write_all(path("bad.vlr"), text);
+        write_all(path("bad.vlr"), QByteArray::fromStdString(text));
         ASSERT_FALSE(env.ui->_load_project_file(path("bad.vlr")).has_value()) << c.part;
         ASSERT_EQ(env.dialogs.warnings.size(), 1u) << c.part;
         EXPECT_TRUE(env.dialogs.warnings[0].text.contains("annotations")) << c.part;

@@ -8,6 +8,8 @@
 namespace velorim::ui {
 namespace {
 
+using testing::read_all;
+
 using testing::OpenEnvironment;
 
 class FigureData : public ::testing::Test {
@@ -15,11 +17,6 @@ protected:
     static void SetUpTestSuite() { testing::ensure_application(); }
     QTemporaryDir dir;
 };
-
-std::string read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-}
 
 TEST_F(FigureData, CsvOfTheLabelledLinesOrTheWholeDescription) {
     OpenEnvironment env;
@@ -36,7 +33,7 @@ TEST_F(FigureData, CsvOfTheLabelledLinesOrTheWholeDescription) {
     ASSERT_EQ(env.dialogs.infos.size(), 1u);
     EXPECT_EQ(env.dialogs.infos[0].title, "Dados exportados");
     EXPECT_EQ(env.dialogs.infos[0].text, dir.filePath("dados.csv"));
-    const std::string csv = read_all(dir.filePath("dados.csv"));
+    const std::string csv = read_all(dir.filePath("dados.csv")).toStdString();
     // 50 samples from 0 to 1 of each curve, in the order drawn.
     EXPECT_EQ(csv.rfind("eixos,curva,x,y\n0,2*x,0,0\n0,2*x,", 0), 0u) << csv.substr(0, 80);
     EXPECT_NE(csv.find("\n0,2*x,1,2\n0,x*x,0,0\n"), std::string::npos);
@@ -45,7 +42,7 @@ TEST_F(FigureData, CsvOfTheLabelledLinesOrTheWholeDescription) {
 
     env.dialogs.save_answer = dir.filePath("figura.json");
     env.ui->save_figure_data();
-    const auto d = nlohmann::json::parse(read_all(dir.filePath("figura.json")));
+    const auto d = nlohmann::json::parse(read_all(dir.filePath("figura.json")).toStdString());
     ASSERT_EQ(d["axes"].size(), 1u);
     ASSERT_EQ(d["axes"][0]["lines"].size(), 2u);
     EXPECT_EQ(d["axes"][0]["lines"][1]["label"], "x*x");

@@ -8,6 +8,8 @@ namespace velorim::ui {
 namespace {
 
 using testing::OpenEnvironment;
+using testing::read_all;
+using testing::write_all;
 
 class ProjectIO : public ::testing::Test {
 protected:
@@ -15,17 +17,6 @@ protected:
     QTemporaryDir dir;
     QString path(const char* name) const { return dir.filePath(name); }
 };
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TEST_F(ProjectIO, FreshPanelsSaveExactlyTheFixtureBytes) {
     for (const char* mode : {"theoretical", "experimental"}) {

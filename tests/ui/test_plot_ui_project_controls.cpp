@@ -8,18 +8,10 @@
 namespace velorim::ui {
 namespace {
 
+using testing::read_all;
+using testing::write_all;
+
 using testing::OpenEnvironment;
-
-QByteArray read_all(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void write_all(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // Controls the standard keys hold, and the column selectors that follow their data file.
 bool saved_elsewhere(const QString& name) {

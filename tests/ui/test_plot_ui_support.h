@@ -9,6 +9,7 @@
 #include "ui/plot_ui.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <map>
@@ -35,6 +36,18 @@ struct DialogLog {
 };
 
 inline void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A file's bytes, empty when it cannot be read.
+inline QByteArray read_all(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void write_all(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(bytes);
+}
 
 class OpenEnvironment {
 public:

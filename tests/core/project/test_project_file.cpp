@@ -1,11 +1,11 @@
 // The project file text and its lenient reader, without widgets.
 #include "base/error.h"
 #include "core/project/project_file.h"
+#include "support/files.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace velorim::project {
@@ -13,12 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using velorim::test_support::read_file;
 
 struct TempDir {
     fs::path path = fs::temp_directory_path() / ("vlr-test-" + std::to_string(::getpid()) + "-" +
@@ -63,7 +58,7 @@ TEST(ProjectFile, AtomicWriteReplacesAndLeavesNoTemporary) {
     const fs::path target = dir.path / "p.vlr";
     write_atomically(target.string(), "old");
     write_atomically(target.string(), "{\n}");
-    EXPECT_EQ(slurp(target), "{\n}");
+    EXPECT_EQ(read_file(target), "{\n}");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
     EXPECT_THROW(write_atomically((dir.path / "missing" / "p.vlr").string(), "x"), Error);
     // A directory in the way: the write fails and what was there stays.
@@ -71,7 +66,7 @@ TEST(ProjectFile, AtomicWriteReplacesAndLeavesNoTemporary) {
     fs::path inner = dir.path / "taken.vlr" / "keep";
     std::ofstream(inner) << "kept";
     EXPECT_THROW(write_atomically((dir.path / "taken.vlr").string(), "new"), Error);
-    EXPECT_EQ(slurp(inner), "kept");
+    EXPECT_EQ(read_file(inner), "kept");
 }
 
 TEST(ProjectFile, ReaderAcceptsAnyObjectAndRefusesTheRestWithAMessage) {
@@ -156,7 +151,7 @@ TEST(ProjectFile, TheWriterRefusesWhatTheReaderWouldRefuse) {
         EXPECT_EQ(std::string(e.what()), "Não foi possível gravar o projeto em \"" + target.string() +
                                              "\": o projeto passa de 16 MB, o máximo que se pode abrir.");
     }
-    EXPECT_EQ(slurp(target), "{}");
+    EXPECT_EQ(read_file(target), "{}");
     // Just under the limit: written and read back.
     big["params_box"] = std::string(MAX_PROJECT_BYTES - 100, 'x');
     write_atomically(target.string(), project_text(big));
