@@ -8,7 +8,8 @@ namespace velorim::figure {
 namespace {
 
 constexpr double kExponentScale = 0.7;   // mathtext's superscript shrink
-constexpr double kRaiseEm = 0.45;        // exponent baseline above the main one, in font sizes
+constexpr double kRaiseEm = 0.55;        // exponent baseline above the main one, in font sizes
+constexpr double kGapEm = 0.04;          // mathtext's space before a superscript
 const char* const kOpen = "^{";
 const char* const kTimes = "\u00d7";
 const char* const kSpacedTimes = "\u2009\u00d7\u2009";  // a binary operator gets thin spaces
@@ -34,7 +35,7 @@ QPolygonF draw_power_label(RenderContext& ctx, QPointF anchor, const std::string
     small.size_pt = props.font.size_pt * kExponentScale;
     const QFontMetricsF main_fm(ctx.font(props.font), ctx.device());
     const QFontMetricsF small_fm(ctx.font(small), ctx.device());
-    const double lead_w = main_fm.horizontalAdvance(QString::fromStdString(lead));
+    const double lead_w = main_fm.horizontalAdvance(QString::fromStdString(lead)) + kGapEm * ctx.px(props.font.size_pt);
     const double width = lead_w + small_fm.horizontalAdvance(QString::fromStdString(exponent));
     const auto lm = ctx.line_metrics(props.font);
     const auto sm = ctx.line_metrics(small);

@@ -12,6 +12,7 @@
 
 #include "figure/figure.h"
 #include "figure/line2d.h"
+#include "figure/power_label.h"
 #include "figure_reference.h"
 
 using namespace velorim::figure;
@@ -153,4 +154,30 @@ TEST(LogTicks, NonPositivePointsHaveNoPlaceOnALogAxis) {
     const auto back = r.ax->device_to_data(on);
     ASSERT_TRUE(back.has_value());
     EXPECT_NEAR(back->y(), 1.0, 1e-12);
+}
+
+// A power label is as much wider and taller than a plain "10" as matplotlib's mathtext makes it.
+TEST(LogTicks, PowerLabelsAreSetLikeMathtext) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3937);
+    probe.setDotsPerMeterY(3937);
+    RenderContext ctx(nullptr, &probe, 100.0, 1000.0, 700.0);
+    TextProps tp;
+    tp.font.size_pt = 10.0;
+    const QJsonArray boxes = log_reference()["label_boxes"].toArray();
+    ASSERT_GE(boxes.size(), 2);
+    const QJsonObject plain_ref = boxes[0].toObject();
+    const QRectF plain = draw_text_at(ctx, {0, 0}, plain_ref["label"].toString().toStdString(), tp).boundingRect();
+    for (int i = 1; i < boxes.size(); ++i) {
+        const QJsonObject want = boxes[i].toObject();
+        const std::string label = want["label"].toString().toStdString();
+        ASSERT_TRUE(is_power_label(label)) << label;
+        const QRectF got = draw_power_label(ctx, {0, 0}, label, tp).boundingRect();
+        const double want_w = want["width_px"].toDouble() / plain_ref["width_px"].toDouble();
+        const double want_h = want["height_px"].toDouble() / plain_ref["height_px"].toDouble();
+        EXPECT_NEAR(got.width() / plain.width(), want_w, 0.03 * want_w) << label;
+        EXPECT_NEAR(got.height() / plain.height(), want_h, 0.03 * want_h) << label;
+    }
+    EXPECT_FALSE(is_power_label("1000"));
+    EXPECT_FALSE(is_power_label("^{3}"));
 }
