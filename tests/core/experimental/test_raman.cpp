@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 using namespace velorim::experimental;
@@ -215,6 +216,57 @@ TEST(RamanDeconvolution, TheClockAndACancelReachIntoTheSolver) {
     caller.cancel();
     const velorim::numerics::CancelScopeGuard guard(&caller);
     EXPECT_EQ(failure_of_limited(s, {}), "Deconvolução falhou: o ajuste foi cancelado.");
+}
+
+// Work of an evaluation: samples + parameters; a bounded one also pays for its Jacobian
+// (parameters + 1 in all), an unbounded one sums every peak.
+TEST(RamanDeconvolution, TheWorkBudgetSetsEachSolversEvaluations) {
+    struct Case {
+        double budget;
+        std::size_t samples, peaks, params;
+        int bounded, unbounded;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {2e8, 4000, 8, 40, 1207, 6188},    // 2e8 / (41·4040) = 1207.4; 2e8 / (8·4040) = 6188.1
+        {2e8, 241, 5, 25, 28918, 60000},   // 2e8 / (26·266) = 28918.4; the unbounded one is capped
+        {2e8, 40, 8, 40, 60000, 60000},    // both capped at the deconvolution's evaluation budget
+        {inf, 1000000, 8, 40, 60000, 60000},
+        {2e6, 1000, 1, 3, 498, 1994},      // 2e6 / (4·1003) = 498.5; 2e6 / 1003 = 1994.0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.budget << " for " << c.samples << " samples, " << c.params << " parameters");
+        const auto budgets = deconvolution_budgets(c.budget, c.samples, c.peaks, c.params);
+        ASSERT_TRUE(budgets.has_value());
+        EXPECT_EQ(budgets->bounded_evaluations, c.bounded);
+        EXPECT_EQ(budgets->unbounded_evaluations, c.unbounded);
+    }
+    // Twenty bounded evaluations are the least a fit is tried with: 20·41·(243862 + 40) = 2e8.
+    EXPECT_TRUE(deconvolution_budgets(2e8, 243862, 8, 40).has_value());
+    EXPECT_FALSE(deconvolution_budgets(2e8, 243863, 8, 40).has_value());
+    for (const double refused : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(deconvolution_budgets(refused, 100, 1, 3).has_value()) << refused;
+}
+
+// 300 000 samples: eight pseudo-Voigt peaks could not take 20 iterations within the work budget,
+// one Lorentzian can and finds the line.
+TEST(RamanDeconvolution, ASpectrumTooLargeForTheWorkBudgetIsRefused) {
+    const Spectrum s = lorentzians({{1000, 520.7, 3}}, 0.0, 300000, 400.0, 650.0);
+    EXPECT_EQ(failure_of(s, 8, "Pseudo-Voigt"),
+              "Deconvolução falhou: o espectro é grande demais para o ajuste (300000 pontos, 40 parâmetros); recorte a "
+              "faixa ou use menos picos.");
+    const DeconvolutionResult r = raman_deconvolution(s.x, s.y, 1, "Lorentziano");
+    EXPECT_NEAR(r.params[1], 520.7, 1e-6);
+    EXPECT_NEAR(r.params[2], 3.0, 1e-6);
+
+    DeconvolutionLimits meagre;
+    meagre.work_budget = 1e6;
+    try {
+        raman_deconvolution(s.x, s.y, 1, "Lorentziano", meagre);
+        ADD_FAILURE() << "a budget below 20 evaluations fitted";
+    } catch (const velorim::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("grande demais"), std::string::npos) << e.what();
+    }
 }
 
 TEST(RamanDeconvolution, TheSameSpectrumInOtherUnitsGivesTheSamePeaks) {

@@ -27,6 +27,8 @@ constexpr double kMinStartAmplitude = 0.05;  // fraction of the y span
 constexpr double kPaddingAmplitude = 0.1;    // fraction of the y span
 constexpr double kMinWidthShare = 1e-6;     // of the x span: the narrowest a peak may be
 constexpr double kStartEta = 0.5;
+// The fewest bounded iterations the work budget must afford before a fit is tried at all.
+constexpr double kMinBoundedEvaluations = 20;
 
 constexpr const char* kFailurePrefix = "Deconvolução falhou: ";
 constexpr const char* kOutsideTheSpectrum =
@@ -199,6 +201,14 @@ bool inside_bounds(std::span<const double> p, const StartAndBounds& bounds, cons
     return true;
 }
 
+std::string too_large_message(std::size_t samples, std::size_t params) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "o espectro é grande demais para o ajuste (%zu pontos, %zu parâmetros); recorte a faixa ou use menos picos.",
+                  samples, params);
+    return std::string(kFailurePrefix) + text;
+}
+
 std::string time_limit_message(double seconds) {
     char text[96];
     std::snprintf(text, sizeof text, "o ajuste não terminou em %g s.", seconds);
@@ -209,7 +219,8 @@ std::string time_limit_message(double seconds) {
 // point, and the better of the two is kept, the unbounded one only when its peaks are possible.
 // The clock and a cancellation of the caller's work stop either solver where it is.
 std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, const StartAndBounds& start,
-                              const PeakShapeInfo& shape, const DeconvolutionLimits& limits) {
+                              const PeakShapeInfo& shape, const DeconvolutionBudgets& budgets,
+                              const DeconvolutionLimits& limits) {
     using Clock = numerics::CancelScope::Clock;
     std::optional<Clock::time_point> deadline;
     if (limits.clock_limit_s < std::chrono::duration<double>::max().count() / 2)
@@ -231,7 +242,7 @@ std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, cons
         numerics::TrfOptions options;
         options.lower = start.lower;
         options.upper = start.upper;
-        options.max_evaluations = kPeakFitEvaluationBudget;
+        options.max_evaluations = budgets.bounded_evaluations;
         trf = numerics::trf_fit(problem, start.p0, options);
     } catch (const Error&) {
         // Bounds that cannot hold (a zero x span) or non-finite residuals: try without bounds.
@@ -242,7 +253,7 @@ std::vector<double> fit_peaks(const numerics::LeastSquaresProblem& problem, cons
         bounded = Candidate{trf->params, trf->cost};
     }
     numerics::LmOptions options;
-    options.max_evaluations = kPeakFitEvaluationBudget;
+    options.max_evaluations = budgets.unbounded_evaluations;
     options.jacobian = numerics::LmJacobian::forward_difference;
     const auto lm = numerics::lm_fit(problem, start.p0, options);
     if (!lm.success) stop_if_interrupted();
@@ -258,6 +269,17 @@ std::vector<std::size_t> deconvolution_start_indexes(std::span<const double> y, 
     if (y.empty()) return {};
     const ValueRange range = value_range(y);
     return start_indexes(y, clamp_peak_count(n_peaks), range.base, range.span);
+}
+
+std::optional<DeconvolutionBudgets> deconvolution_budgets(double work_budget, std::size_t samples, std::size_t peaks,
+                                                         std::size_t params) {
+    const double per_evaluation = static_cast<double>(samples + params);
+    const double bounded = work_budget / (per_evaluation * static_cast<double>(params + 1));
+    if (!(bounded >= kMinBoundedEvaluations)) return std::nullopt;
+    auto capped = [](double evaluations) {
+        return static_cast<int>(std::min(evaluations, static_cast<double>(kPeakFitEvaluationBudget)));
+    };
+    return DeconvolutionBudgets{capped(bounded), capped(work_budget / (per_evaluation * static_cast<double>(peaks)))};
 }
 
 std::string deconvolution_peak_label(std::size_t index, const std::string& peak_type, std::span<const double> params) {
@@ -278,6 +300,8 @@ DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<con
     const std::size_t n = clamp_peak_count(n_peaks);
     const PeakShapeInfo& shape = peak_shape_for(peak_type);
     if (n * shape.n_params > x.size()) throw Error(std::string(kFailurePrefix) + numerics::kMsgMoreParamsThanSamples);
+    const auto budgets = deconvolution_budgets(limits.work_budget, x.size(), n, n * shape.n_params);
+    if (!budgets) throw Error(too_large_message(x.size(), n * shape.n_params));
 
     const ValueRange range = value_range(y);
     const Scaling scaling = scaling_of(x, range);
@@ -286,7 +310,7 @@ DeconvolutionResult raman_deconvolution(std::span<const double> x, std::span<con
     const ValueRange scaled_range{range.base / scaling.y_scale, range.span / scaling.y_scale};
     const StartAndBounds start = start_and_bounds(xs, ys, n, shape, scaled_range.base, scaled_range.span);
     const auto problem = sum_of_peaks(xs, ys, n, shape, start);
-    const std::vector<double> params = to_data_units(fit_peaks(problem, start, shape, limits), shape, scaling);
+    const std::vector<double> params = to_data_units(fit_peaks(problem, start, shape, *budgets, limits), shape, scaling);
 
     DeconvolutionResult result;
     result.params = params;

@@ -1,7 +1,6 @@
 #include "core/experimental/raman/raman_peaks.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <cmath>
 
 namespace velorim::experimental {
