@@ -1,10 +1,11 @@
 // Fits of arbitrary samples: every fit returns a result, nothing, or a velorim::Error.
 // Input: one selector byte, then (x, y) pairs of doubles; x is sorted as the import delivers it.
-// Under the sanitizers a whole smart or automatic search costs seconds (every failing model
-// spends its evaluation budget), so the searches are taken apart: each catalogue model is
-// fitted on its own, the signature and the search order are computed, and the search's choice
-// runs over fuzzed R² values. The thermal-lens multi-start fits run with a small work budget, so
-// that they stop after a few starts.
+// Under the sanitizers a fit costs about seventy times its time in the product, and a whole smart
+// or automatic search costs seconds (every failing model spends its evaluation budget), so the
+// searches are taken apart: each catalogue model is fitted on its own within a small evaluation
+// budget (the product's 30000 let one pseudo-Voigt fit take 15 s), the signature and the search
+// order are computed, and the search's choice runs over fuzzed R² values. The thermal-lens
+// multi-start fits run with a small work budget, so that they stop after a few starts.
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/model_table.h"
 #include "core/experimental/fitting/signature.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr std::size_t kMaxSamples = 24;
 constexpr double kFuzzWorkBudget = 2e5;
+constexpr int kFuzzEvaluationBudget = 300;
 
 velorim::experimental::MultiStartLimits small_limits() {
     velorim::experimental::MultiStartLimits limits;
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const std::size_t kind = selector % kinds;
         if (kind < models.size()) {
-            const auto fit = apply_fit(x, y, model_name(models[kind]));
+            const auto fit = apply_fit(x, y, model_name(models[kind]), kThinAbove, kFuzzEvaluationBudget);
             if (fit && fit->popt.size() != fit->func.param_count()) std::abort();
         } else if (kind == models.size()) {
             (void)fit_thermal_lens_robust(x, y, selector & 0x80 ? "Lente Térmica (Shen)" : "Lente Térmica + Offset",

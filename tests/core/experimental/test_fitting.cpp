@@ -168,6 +168,23 @@ TEST(Fitting, FailedFitsGiveAllAbsent) {
     EXPECT_THROW(ve::apply_fit(one, one, "Ajuste Inteligente (IA)"), velorim::Error);
 }
 
+// Two evaluations cannot even take one difference Jacobian: every model then fails, whether
+// fitted alone, searched, or searched on a thinned copy (6001 samples, thinned from 0 up).
+TEST(Fitting, EveryModelFitsWithinTheEvaluationsGiven) {
+    const auto x = linspace(-5, 5, 6001);
+    std::vector<double> y;
+    for (const double v : x) y.push_back(3.0 * std::exp(-(v - 0.5) * (v - 0.5) / (2 * 1.2 * 1.2)));
+    for (const char* type : {"Gaussiano", "Automático (Melhor Ajuste)"}) {
+        for (const std::size_t thin_above : {ve::kThinAbove, std::size_t{0}}) {
+            SCOPED_TRACE(testing::Message() << type << ", thinned above " << thin_above);
+            const auto fit = ve::apply_fit(x, y, type, thin_above);
+            ASSERT_TRUE(fit);
+            EXPECT_GT(fit->r2, 1 - 1e-9);
+            EXPECT_FALSE(ve::apply_fit(x, y, type, thin_above, 2));
+        }
+    }
+}
+
 TEST(Fitting, SmartFitPicksTheGeneratingModel) {
     // Ranges chosen so that the signature leads to the model: a positive monotonic signal reads as
     // a thermal-lens transient, whose offset form then fits it above 0.998 first.

@@ -118,7 +118,7 @@ const ModelRegistry& _all_models() {
 double _r2(std::span<const double> y, std::span<const double> yp) { return numerics::r_squared(y, yp); }
 
 ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> p0) {
+                 std::span<const double> p0, int max_evaluations) {
     if (x.size() != y.size()) throw Error(kMsgFitFailed);
     numerics::require_samples_for(p0.size(), y.size());
     const FitUnits units = fit_units_for(func.id(), x, y);
@@ -142,11 +142,11 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
         numerics::TrfOptions options;
         options.lower = bounds->lower;
         options.upper = bounds->upper;
-        options.max_evaluations = kFitEvaluationBudget;
+        options.max_evaluations = max_evaluations;
         fit = numerics::trf_fit(problem, start, options);
     } else {
         numerics::LmOptions options;
-        options.max_evaluations = kFitEvaluationBudget;
+        options.max_evaluations = max_evaluations;
         options.step_floor = kScaledStepFloor;
         if (problem.jacobian) options.jacobian = numerics::LmJacobian::analytic;
         fit = numerics::lm_fit(problem, start, options);
@@ -158,12 +158,12 @@ ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span
 }
 
 ParamsAndR2 _try_smart(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
-                       std::span<const double> p0) {
+                       std::span<const double> p0, int max_evaluations) {
     if (func.id() == ModelId::thermal_lens || func.id() == ModelId::thermal_lens_offset) {
         const ThermalLensFit fit = fit_thermal_lens_robust(x, y, model_name(func.id()));
         return {fit.params, fit.r2};
     }
-    return _try(func, x, y, p0);
+    return _try(func, x, y, p0, max_evaluations);
 }
 
 std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& models) {
@@ -226,13 +226,14 @@ using TrialErrors = std::array<std::string, kModelCount>;
 
 // One trial of the search: the smart search hands the thermal-lens forms to the robust fit.
 TrialFit search_trial(std::string_view fit_type, std::span<const double> x, std::span<const double> y,
-                      TrialErrors& errors) {
+                      TrialErrors& errors, int max_evaluations) {
     const bool smart = fit_type == kSmartFit;
-    return [smart, x, y, &errors](ModelId id) {
+    return [smart, x, y, &errors, max_evaluations](ModelId id) {
         const std::vector<double> p0 = start_for(id, x, y);
         const ModelFunction func(id);
-        return attempt([&] { return smart ? _try_smart(func, x, y, p0) : _try(func, x, y, p0); },
-                       &errors[static_cast<std::size_t>(id)]);
+        return attempt(
+            [&] { return smart ? _try_smart(func, x, y, p0, max_evaluations) : _try(func, x, y, p0, max_evaluations); },
+            &errors[static_cast<std::size_t>(id)]);
     };
 }
 
@@ -260,11 +261,12 @@ std::pair<std::vector<double>, std::vector<double>> thinned(std::span<const doub
 // are refitted on every sample from where they ended, and the search's rule picks among those.
 // Every weighed model appears in the result's trials: the finalists as refitted, the others with
 // the parameters of the thinned fit, and all with their figures over every sample.
-std::optional<FitResult> search_thinned(std::span<const double> x, std::span<const double> y, std::string_view fit_type) {
+std::optional<FitResult> search_thinned(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
+                                        int max_evaluations) {
     const auto [xt, yt] = thinned(x, y);
     const std::vector<ModelId> order = search_order(fit_type, xt, yt);
     TrialErrors errors;
-    const TrialFit trial = search_trial(fit_type, xt, yt, errors);
+    const TrialFit trial = search_trial(fit_type, xt, yt, errors, max_evaluations);
     std::vector<std::optional<ParamsAndR2>> trials(order.size());
     search_models(
         order,
@@ -301,7 +303,10 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
             const ModelFunction func(id);
             // The smart search's thermal-lens forms are refitted as it fits them, by the robust fit.
             const bool robust = fit_type == kSmartFit;
-            if (auto refit = attempt([&] { return robust ? _try_smart(func, x, y, starts[slot]) : _try(func, x, y, starts[slot]); })) {
+            if (auto refit = attempt([&] {
+                    return robust ? _try_smart(func, x, y, starts[slot], max_evaluations)
+                                  : _try(func, x, y, starts[slot], max_evaluations);
+                })) {
                 return refit;
             }
             return ParamsAndR2{starts[slot], _r2(y, func(x, starts[slot]))};
@@ -332,14 +337,15 @@ std::optional<FitResult> search_thinned(std::span<const double> x, std::span<con
 }  // namespace
 
 std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
-                                   std::size_t thin_above) {
+                                   std::size_t thin_above, int max_evaluations) {
     if (is_search(fit_type)) {
         std::optional<FitResult> best;
         if (x.size() == y.size() && x.size() > thin_above && x.size() > kThinnedSamples) {
-            best = search_thinned(x, y, fit_type);
+            best = search_thinned(x, y, fit_type, max_evaluations);
         } else {
             TrialErrors errors;
-            best = search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y, errors), search_stop(fit_type));
+            best = search_models(search_order(fit_type, x, y), search_trial(fit_type, x, y, errors, max_evaluations),
+                                 search_stop(fit_type));
             if (best) add_trial_errors(best->tried, errors);
         }
         if (best) add_comparison_figures(best->tried, x, y, fit_type == kSmartFit);
@@ -348,7 +354,7 @@ std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const do
     const std::optional<ModelFunction> func = model_by_name(fit_type);
     if (!func || !in_registry(func->id())) return std::nullopt;
     const std::vector<double> p0 = start_for(func->id(), x, y);
-    const std::optional<ParamsAndR2> fit = attempt([&] { return _try(*func, x, y, p0); });
+    const std::optional<ParamsAndR2> fit = attempt([&] { return _try(*func, x, y, p0, max_evaluations); });
     if (!fit) return std::nullopt;
     return FitResult{fit->first, *func, std::string(fit_type), fit->second};
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fitting one signal: a named catalogue model, the best of all models, or the smart search that
 // tries first the models the signal's shape suggests. The winner is chosen by R².
+#include "core/experimental/fitting/evaluation_budget.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/signature.h"
 #include "core/experimental/fitting/tried_models.h"
@@ -36,15 +37,16 @@ const ModelRegistry& _all_models();
 
 double _r2(std::span<const double> y, std::span<const double> yp);
 
-// Levenberg–Marquardt from p0 within the fit evaluation budget, in the centred and scaled
+// Levenberg–Marquardt from p0 within max_evaluations, in the centred and scaled
 // units of fit_units.h (so any units of x and y give the same fit); the pseudo-Voigt goes to the
 // bounded trust-region fit with η in [0, 1] and positive widths. R² is taken in those units.
 // Throws velorim::Error when the fit fails or there are more parameters than samples.
 ParamsAndR2 _try(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
-                 std::span<const double> p0);
-// As _try, except that the two thermal-lens forms go to the robust multi-start fit.
+                 std::span<const double> p0, int max_evaluations = kFitEvaluationBudget);
+// As _try, except that the two thermal-lens forms go to the robust multi-start fit (and its
+// own budget).
 ParamsAndR2 _try_smart(const ModelFunction& func, std::span<const double> x, std::span<const double> y,
-                       std::span<const double> p0);
+                       std::span<const double> p0, int max_evaluations = kFitEvaluationBudget);
 
 // All 25 registry models in the order the smart search tries them.
 std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& models);
@@ -53,10 +55,11 @@ std::vector<ModelId> _priority(const SignalSignature& sig, const ModelRegistry& 
 // copy of the record and refit only the winner on every sample.
 inline constexpr std::size_t kThinAbove = 20000;
 
-// The fit of `fit_type`: smart, automatic, a registry name, or nothing for any other text.
-// Errors of the signature or of an initial guess (fewer than two samples) reach the caller.
+// The fit of `fit_type`: smart, automatic, a registry name, or nothing for any other text. Each
+// model is fitted within max_evaluations, as _try fits it. Errors of the signature or of an
+// initial guess (fewer than two samples) reach the caller.
 std::optional<FitResult> apply_fit(std::span<const double> x, std::span<const double> y, std::string_view fit_type,
-                                   std::size_t thin_above = kThinAbove);
+                                   std::size_t thin_above = kThinAbove, int max_evaluations = kFitEvaluationBudget);
 
 // One fit per model, in order; the strictly best R² wins (a not-a-number R² never does), and the
 // search ends after a successful fit once the best R² exceeds `stop_above`. The fits run side by side
