@@ -138,6 +138,13 @@ def main():
     write_book("corrupt_xml.xlsx", ['<?xml version="1.0"?><worksheet><sheetData><row><c><v>1</v></c><c><v>2'])
 
     mixed_references()
+    past_z()
+
+
+def past_z():
+    """Columns Z, AA and AB: the letters count in base 26 without a zero, so AA follows Z."""
+    write_book("past_z.xlsx", [sheet(
+        "".join(row(r, [num(f"Z{r}", r), num(f"AA{r}", 10 * r), num(f"AB{r}", 100 * r)]) for r in range(1, 4)))])
 
 
 def mixed_references():

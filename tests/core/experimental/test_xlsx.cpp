@@ -47,6 +47,8 @@ TEST(Xlsx, TablesTheReaderBuilds) {
         {"empty_rows.xlsx", {{1.5}, {2.5}}},
         // Rows and cells that state their place beside others that leave it implied.
         {"mixed_references.xlsx", {{1, 2, 3, 4}, {10, 20, 30, 40}}},
+        // Z, AA and AB are three neighbouring columns.
+        {"past_z.xlsx", {{1, 2, 3}, {10, 20, 30}, {100, 200, 300}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
