@@ -1,6 +1,7 @@
 #include "figure/point_bounds.h"
 #include "figure/contour.h"
 
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +18,20 @@ namespace {
 // Room kept on each side of an inline label, in the line and from the axes' edges, in points
 // (5 pixels at 100 dpi).
 constexpr double kLabelSpacingPt = 3.6;
+
+// Label sizes for the placement are measured at this resolution and scaled, so that the screen
+// and an export at another resolution lay the labels out alike (text metrics at small pixel
+// sizes do not scale exactly).
+constexpr double kLabelMetricsDpi = 1200.0;
+
+QSizeF label_size(const RenderContext& ctx, const std::string& text, const FontSpec& face) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    const int dpm = static_cast<int>(std::lround(kLabelMetricsDpi / 0.0254));
+    probe.setDotsPerMeterX(dpm);
+    probe.setDotsPerMeterY(dpm);
+    const RenderContext fine(nullptr, &probe, kLabelMetricsDpi, 1.0, 1.0);
+    return fine.text_size(text, face).size() * (ctx.dpi() / kLabelMetricsDpi);
+}
 
 DevicePath to_device(const Axes& axes, const Polyline& line) {
     DevicePath d;
@@ -99,7 +114,7 @@ void ContourSet::draw(RenderContext& ctx) {
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::RoundJoin);
         if (single_color_ && levels_[k] < 0.0) pen.setDashPattern(dash_pattern("--"));
-        const QSizeF label_size = label_size_pt_ ? ctx.text_size(texts_[k], tp.font).size() : QSizeF();
+        const QSizeF label = label_size_pt_ ? label_size(ctx, texts_[k], tp.font) : QSizeF();
         for (const Polyline& line : lines_[k]) {
             if (line.points.size() < 2) continue;
             const DevicePath d = to_device(*axes(), line);
@@ -113,10 +128,10 @@ void ContourSet::draw(RenderContext& ctx) {
                 }
             };
             const std::optional<LabelSpot> spot =
-                label_size_pt_ ? placer.place(d, label_size) : std::optional<LabelSpot>();
-            if (spot) drawn_labels_.push_back({texts_[k], spot->centre, spot->angle_deg, k, label_size});
+                label_size_pt_ ? placer.place(d, label) : std::optional<LabelSpot>();
+            if (spot) drawn_labels_.push_back({texts_[k], spot->centre, spot->angle_deg, k, label});
             if (spot && inline_break_)
-                for (const auto& piece : placer.break_under(d, *spot, label_size.width())) draw_piece(piece);
+                for (const auto& piece : placer.break_under(d, *spot, label.width())) draw_piece(piece);
             else
                 draw_piece(d.pts);
         }

@@ -15,9 +15,9 @@ constexpr double kRoomFactor = 1.2;
 constexpr double kSpacingFactor = 1.2;
 // Candidate stretches start every this many label widths along the line.
 constexpr double kCandidateStep = 0.5;
-// Bends (pixels off the chord) closer than this count as equally flat, so that straight lines
-// choose by position rather than by rounding noise.
-constexpr double kFlatnessStepPx = 0.1;
+// Bends (off the chord, in label heights) closer than this count as equally flat, so that straight
+// lines choose by position rather than by rounding noise, at any resolution.
+constexpr double kFlatnessStep = 0.008;
 // Among stretches as flat as each other, the one whose surroundings, this many label widths
 // long, are flattest: the middle of a straight run rather than its end.
 constexpr double kSurroundings = 3.0;
@@ -71,13 +71,12 @@ double upright_degrees(QPointF from, QPointF to) {
     return std::fmod(std::fmod(deg + 90.0, 180.0) + 180.0, 180.0) - 90.0;
 }
 
-// How far the line strays from its chord between arc lengths a and b, in pixels, counted in
-// steps of kFlatnessStepPx.
-double bend(const DevicePath& line, double a, double b) {
+// How far the line strays from its chord between arc lengths a and b, counted in steps of unit.
+double bend(const DevicePath& line, double a, double b, double unit) {
     const QPointF from = line.point_at(a), to = line.point_at(b);
     double most = 0.0;
     for_each_vertex(line, a, b, [&](QPointF p) { most = std::max(most, squared_distance_to_segment(p, from, to)); });
-    return std::floor(std::sqrt(most) / kFlatnessStepPx);
+    return std::floor(std::sqrt(most) / unit);
 }
 
 struct Candidate {
@@ -169,6 +168,7 @@ std::optional<LabelSpot> LabelPlacer::place(const DevicePath& line, QSizeF label
         return std::nullopt;
     const double half = 0.5 * width;
     const double reach = 0.5 * kSurroundings * width;
+    const double unit = kFlatnessStep * label.height();
     const double total = line.length();
     std::vector<Candidate> list;
     for (const auto& [c, preference] : centres(line, area_, width)) {
@@ -177,7 +177,7 @@ std::optional<LabelSpot> LabelPlacer::place(const DevicePath& line, QSizeF label
         if (!inside(spot.centre, label, spot.angle_deg) || crowds(spot.centre, label, false)) continue;
         const double from = line.closed ? c - reach : std::max(0.0, c - reach);
         const double to = line.closed ? c + reach : std::min(total, c + reach);
-        list.push_back({spot, bend(line, c - half, c + half), bend(line, from, to), preference});
+        list.push_back({spot, bend(line, c - half, c + half, unit), bend(line, from, to, unit), preference});
     }
     std::stable_sort(list.begin(), list.end(), [](const Candidate& l, const Candidate& r) {
         if (l.bend != r.bend) return l.bend < r.bend;

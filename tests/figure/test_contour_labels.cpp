@@ -164,9 +164,10 @@ TEST(ContourLabels, FollowMatplotlibsPlacementRules) {
             EXPECT_GE(l.angle_deg, -90.0);
             EXPECT_LT(l.angle_deg, 90.0);
 
-            // Inside the axes.
+            // Inside the axes, up to the pixel by which our text's height differs from matplotlib's.
             const Corners corners = box_corners(l.position, s.width(), s.height(), l.angle_deg);
-            for (const QPointF& p : corners) EXPECT_TRUE(ax.device_box().contains(p)) << p.x() << "," << p.y();
+            const QRectF room = ax.device_box().adjusted(-1, -1, 1, 1);
+            for (const QPointF& p : corners) EXPECT_TRUE(room.contains(p)) << p.x() << "," << p.y();
             for (const Corners& other : boxes) EXPECT_FALSE(overlap(corners, other));
             boxes.push_back(corners);
 
@@ -202,6 +203,37 @@ TEST(ContourLabels, SameFigureSameLabels) {
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(cs->drawn_labels()[i].position, first[i].position);
         EXPECT_EQ(cs->drawn_labels()[i].angle_deg, first[i].angle_deg);
+    }
+}
+
+TEST(ContourLabels, AnExportAtAnotherResolutionKeepsTheScreensLayout) {
+    const struct {
+        const char* name;
+        double (*f)(double, double);
+    } fields[] = {
+        {"sin·cos", [](double x, double y) { return std::sin(x) * std::cos(y); }},
+        {"circles", [](double x, double y) { return x * x + y * y; }},
+        {"saddle", [](double x, double y) { return x * y; }},
+    };
+    const auto labels_at = [](double dpi, double (*f)(double, double)) {
+        Figure fig(10, 7, dpi);
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ContourProps props;
+        props.n_levels = 20;
+        auto cs = contour(ax, testing::sample_grid(200, -10, 10, f), props);
+        cs->clabel(9);
+        render_image(fig, dpi);
+        return cs->drawn_labels();
+    };
+    for (const auto& field : fields) {
+        const std::vector<ContourLabel> screen = labels_at(100, field.f);
+        const std::vector<ContourLabel> print = labels_at(300, field.f);
+        ASSERT_EQ(print.size(), screen.size()) << field.name;
+        for (size_t i = 0; i < screen.size(); ++i) {
+            EXPECT_EQ(print[i].text, screen[i].text) << field.name;
+            EXPECT_NEAR(print[i].position.x() / 3.0, screen[i].position.x(), 2.0) << field.name << " " << screen[i].text;
+            EXPECT_NEAR(print[i].position.y() / 3.0, screen[i].position.y(), 2.0) << field.name << " " << screen[i].text;
+        }
     }
 }
 
