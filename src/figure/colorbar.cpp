@@ -88,10 +88,13 @@ std::vector<double> level_ticks(const std::vector<double>& levels) {
     return out;
 }
 
-ColorbarAxes::ColorbarAxes(Figure& figure, Box position, const ScalarMappable& mappable) : Axes(figure, position) {
+ColorbarAxes::ColorbarAxes(Figure& figure, Box position, const ScalarMappable& mappable)
+    : Axes(figure, position), cmap_name_(mappable.cmap().name()) {
     const std::vector<double> levels = mappable.boundaries();
     std::vector<ColorStrip::Band> bands;
     if (levels.size() >= 2 && levels.back() > levels.front()) {
+        levels_ = levels;
+        banded_ = mappable.banded();
         vmin_ = levels.front();
         vmax_ = levels.back();
         if (mappable.banded()) {

@@ -28,9 +28,16 @@ public:
     // The map's range shown along the bar.
     double vmin() const { return vmin_; }
     double vmax() const { return vmax_; }
+    const std::string& cmap_name() const { return cmap_name_; }
+    // The contour levels the bar shows, empty for a gradient; banded when it shows filled bands.
+    const std::vector<double>& levels() const { return levels_; }
+    bool banded() const { return banded_; }
 
 private:
     double vmin_ = 0.0, vmax_ = 1.0;
+    std::string cmap_name_;
+    std::vector<double> levels_;
+    bool banded_ = false;
 };
 
 // Adds the bar for `mappable` beside `parent` and narrows the parent. Square axes (polar, 3D)

@@ -36,6 +36,14 @@ public:
     std::string kind() const override { return "quiver"; }
 
     size_t size() const { return x_.size(); }
+    const std::vector<double>& xdata() const { return x_; }
+    const std::vector<double>& ydata() const { return y_; }
+    const std::vector<double>& udata() const { return u_; }
+    const std::vector<double>& vdata() const { return v_; }
+    // The colour array, one value per arrow; empty when every arrow has the one colour.
+    const std::vector<double>& values() const { return values_; }
+    const QColor& color() const { return color_; }
+    const std::string& pivot() const { return pivot_; }
     QColor arrow_color(size_t i) const;
     // Device length and outline of each arrow as last drawn (empty outline: zero length).
     const std::vector<double>& drawn_lengths() const { return lengths_; }

@@ -1,6 +1,7 @@
 #pragma once
 // Streamlines drawn with a direction arrow halfway along each, one colour or coloured by a value
 // array through a colour map.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     std::string kind() const override { return "streamplot"; }
 
     const std::vector<Streamline>& streamlines() const { return lines_; }
+    // The one colour of every line, or nothing when they are coloured by value.
+    std::optional<QColor> single_color() const { return by_value_ ? std::nullopt : std::optional<QColor>(color_); }
+    double linewidth_pt() const { return linewidth_pt_; }
 
 private:
     QColor color_at(const Streamline& line, size_t k) const;

@@ -34,6 +34,7 @@ public:
     double depth(const Projection3D& projection) const override;
     std::string kind() const override { return "surface3d"; }
 
+    const GridData& grid() const { return grid_; }
     // Grid rows and columns the faces are built on.
     const std::vector<size_t>& sampled_rows() const { return rows_; }
     const std::vector<size_t>& sampled_cols() const { return cols_; }

@@ -2,6 +2,11 @@
 #include "plot/plot_engine.h"
 
 #include "figure/axes.h"
+#include "figure/colorbar.h"
+#include "figure/contourf.h"
+#include "figure/description/field_records.h"
+#include "figure/image.h"
+#include "figure/quiver.h"
 #include "figure/description/figure_description.h"
 #include "figure/description/labelled_lines_csv.h"
 #include "figure/fill_between.h"
@@ -107,11 +112,12 @@ TEST_F(DescriptionFixture, ContourLinesOfAPlaneAreStraightAtTheirLevels) {
     // z = x: each level line is the vertical x = level, across the whole y range.
     engine.plot_contour(ax, "x + 0*y", -1.0, 1.0, -1.0, 1.0, 21, params(""));
     const Json d = read_back();
-    ASSERT_EQ(d["axes"][0]["others"].size(), 1u);
-    const Json& contour = d["axes"][0]["others"][0];
+    EXPECT_TRUE(d["axes"][0]["others"].empty());
+    ASSERT_EQ(d["axes"][0]["contours"].size(), 1u);
+    const Json& contour = d["axes"][0]["contours"][0];
     EXPECT_EQ(contour["kind"], "contour");
     int drawn = 0;
-    for (const Json& level : contour["contour_lines"]) {
+    for (const Json& level : contour["lines"]) {
         for (const Json& piece : level["pieces"]) {
             ++drawn;
             for (const Json& x : piece["x"]) EXPECT_NEAR(x.get<double>(), level["level"].get<double>(), 1e-12);
@@ -119,6 +125,86 @@ TEST_F(DescriptionFixture, ContourLinesOfAPlaneAreStraightAtTheirLevels) {
         }
     }
     EXPECT_GE(drawn, 5);
+}
+
+TEST_F(DescriptionFixture, ScalesFollowTheAxes) {
+    engine.plot_multiple_2d(ax, {"exp(x)"}, 1.0, 3.0, 5, params(""), 1.0);
+    figure::Axes& second = fig.add_axes(figure::Box{0.6, 0.6, 0.2, 0.2});
+    second.plot(std::vector<double>{1.0, 10.0}, std::vector<double>{1.0, 2.0}, figure::LineProps{});
+    ax.set_yscale(figure::Scale::Log);
+    second.set_xscale(figure::Scale::Log);
+    const Json d = read_back();
+    EXPECT_EQ(d["axes"][0]["xscale"], "linear");
+    EXPECT_EQ(d["axes"][0]["yscale"], "log");
+    EXPECT_EQ(d["axes"][1]["xscale"], "log");
+    EXPECT_EQ(d["axes"][1]["yscale"], "linear");
+}
+
+// Grids past the cap keep a regular subgrid: every k-th row and column and the last ones, with
+// the values at exactly those points.
+TEST_F(DescriptionFixture, BigGridsAreSampledAndSaySo) {
+    constexpr std::size_t ROWS = 520, COLS = 610;
+    static_assert(ROWS * COLS > figure::GRID_VALUE_CAP);
+    std::vector<double> z(ROWS * COLS);
+    for (std::size_t i = 0; i < ROWS; ++i)
+        for (std::size_t j = 0; j < COLS; ++j) z[i * COLS + j] = 1000.0 * static_cast<double>(i) + static_cast<double>(j);
+    figure::imshow(ax, z, ROWS, COLS, 0.0, 1.0, 0.0, 1.0);
+    const Json image = read_back()["axes"][0]["images"][0];
+    EXPECT_EQ(image["shape"], Json::array({ROWS, COLS}));
+    EXPECT_EQ(image["truncated"], true);
+    const Json& rows = image["sample_rows"];
+    const Json& cols = image["sample_cols"];
+    EXPECT_EQ(rows.front(), 0);
+    EXPECT_EQ(rows.back(), ROWS - 1);
+    EXPECT_EQ(cols.back(), COLS - 1);
+    EXPECT_LE(rows.size() * cols.size(), figure::GRID_VALUE_CAP);
+    EXPECT_GT(rows.size() * cols.size(), figure::GRID_VALUE_CAP / 4) << "no coarser than it must be";
+    ASSERT_EQ(image["z"].size(), rows.size() * cols.size());
+    for (std::size_t a = 0; a < rows.size(); ++a)
+        for (std::size_t b = 0; b < cols.size(); ++b)
+            ASSERT_EQ(image["z"][a * cols.size() + b], 1000.0 * rows[a].get<double>() + cols[b].get<double>());
+}
+
+TEST_F(DescriptionFixture, ManyArrowsKeepEveryKthAndSaySo) {
+    const std::size_t n = figure::ARROW_CAP * 2 + 1;
+    std::vector<double> x(n), y(n, 0.0), u(n), v(n, 1.0);
+    for (std::size_t k = 0; k < n; ++k) x[k] = u[k] = static_cast<double>(k);
+    figure::quiver(ax, x, y, u, v);
+    const Json q = read_back()["axes"][0]["quivers"][0];
+    EXPECT_EQ(q["truncated"], true);
+    const std::size_t stride = q["stride"];
+    EXPECT_EQ(stride, 3u);
+    ASSERT_EQ(q["x"].size(), q["u"].size());
+    EXPECT_LE(q["x"].size(), figure::ARROW_CAP + 1);
+    for (std::size_t k = 0; k + 1 < q["x"].size(); ++k) ASSERT_EQ(q["x"][k], static_cast<double>(k * stride));
+    EXPECT_EQ(q["x"].back(), static_cast<double>(n - 1)) << "the last arrow is kept";
+    EXPECT_EQ(q["u"], q["x"]);
+    EXPECT_EQ(q["color"], "#000000");
+}
+
+TEST_F(DescriptionFixture, AColourBarGivesItsRangeLevelsAndLabel) {
+    auto set = engine.plot_contourf(ax, "x + 0*y", 0.0, 1.0, 0.0, 1.0, 11, params(""), "magma");
+    figure::ColorbarOptions options;
+    options.label = "Potencial (V)";
+    figure::add_colorbar(fig, ax, *set, options);
+    const Json d = read_back();
+    ASSERT_EQ(d["axes"].size(), 2u);
+    const Json& bar = d["axes"][1];
+    EXPECT_EQ(bar["kind"], "colorbar");
+    EXPECT_TRUE(bar["others"].empty()) << "the bar's strip is the bar's record";
+    EXPECT_EQ(bar["colorbar"]["cmap"], "magma");
+    EXPECT_EQ(bar["colorbar"]["label"], "Potencial (V)");
+    EXPECT_EQ(bar["colorbar"]["filled"], true);
+    EXPECT_EQ(bar["colorbar"]["levels"], d["axes"][0]["contours"][0]["levels"]);
+    EXPECT_EQ(bar["colorbar"]["vmin"], bar["colorbar"]["levels"].front());
+    EXPECT_EQ(bar["colorbar"]["vmax"], bar["colorbar"]["levels"].back());
+    // The bands of z = x are vertical strips between their two levels.
+    for (const Json& band : d["axes"][0]["contours"][0]["bands"])
+        for (const Json& ring : band["rings"])
+            for (const Json& x : ring["x"]) {
+                ASSERT_GE(x.get<double>(), band["lower"].get<double>() - 1e-12);
+                ASSERT_LE(x.get<double>(), band["upper"].get<double>() + 1e-12);
+            }
 }
 
 TEST_F(DescriptionFixture, TablesFillsArrowsAndLegendEntries) {

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 namespace velorim::ui {
@@ -47,6 +48,61 @@ TEST_F(FigureData, CsvOfTheLabelledLinesOrTheWholeDescription) {
     ASSERT_EQ(d["axes"][0]["lines"].size(), 2u);
     EXPECT_EQ(d["axes"][0]["lines"][1]["label"], "x*x");
     EXPECT_EQ(d["axes"][0]["lines"][1]["y"][49], 1.0);
+}
+
+// The window's JSON holds the numbers of field figures too: the function's values where it drew.
+TEST_F(FigureData, TheJsonOfFieldFiguresHoldsTheirValues) {
+    struct Case {
+        const char* type;
+        const char* expression;
+        std::function<void(const nlohmann::json& axes)> check;
+    };
+    const auto value = [](const nlohmann::json& v) { return v.get<double>(); };
+    const Case cases[] = {
+        {"Imshow", "x*y",
+         [&](const nlohmann::json& a) {
+             const nlohmann::json& image = a["images"].at(0);
+             const std::size_t rows = image["shape"][0], cols = image["shape"][1];
+             ASSERT_EQ(image["z"].size(), rows * cols);
+             // The window is [-1, 1] × [0, 2]; the last row is y = 2, the last column x = 1.
+             EXPECT_NEAR(value(image["z"][rows * cols - 1]), 2.0, 1e-12);
+             EXPECT_NEAR(value(image["z"][(rows - 1) * cols]), -2.0, 1e-12);
+         }},
+        {"Campo Vetorial", "-y; x",
+         [&](const nlohmann::json& a) {
+             const nlohmann::json& q = a["quivers"].at(0);
+             ASSERT_GT(q["x"].size(), 4u);
+             for (std::size_t k = 0; k < q["x"].size(); ++k) {
+                 ASSERT_NEAR(value(q["u"][k]) * value(q["values"][k]), -value(q["y"][k]), 1e-12);
+                 ASSERT_NEAR(value(q["v"][k]) * value(q["values"][k]), value(q["x"][k]), 1e-12);
+             }
+         }},
+        {"3D Superfície", "x**2+y**2",
+         [&](const nlohmann::json& a) {
+             EXPECT_EQ(a["kind"], "3d");
+             const nlohmann::json& s = a["surfaces"].at(0);
+             const std::size_t cols = s["shape"][1];
+             for (std::size_t j = 0; j < cols; ++j)
+                 ASSERT_NEAR(value(s["z"][j]), value(s["x"][j]) * value(s["x"][j]) + value(s["y"][0]) * value(s["y"][0]), 1e-12);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        OpenEnvironment env;
+        env.set_type(QString::fromUtf8(c.type));
+        env.set_expression(QString::fromUtf8(c.expression));
+        env.set_text("xmin", "-1");
+        env.set_text("xmax", "1");
+        env.set_text("ymin", "0");
+        env.set_text("ymax", "2");
+        env.control<controls::Slider>("resolution_slider").set(30);
+        env.ui->draw();
+        ASSERT_TRUE(env.dialogs.errors.empty());
+        env.dialogs.save_answer = dir.filePath("campo.json");
+        env.ui->save_figure_data();
+        ASSERT_EQ(env.dialogs.infos.size(), 1u);
+        c.check(nlohmann::json::parse(read_all(dir.filePath("campo.json")))["axes"].at(0));
+    }
 }
 
 TEST_F(FigureData, NothingDrawnNothingToExport) {

@@ -3,15 +3,21 @@
 #include "figure/art3d.h"
 #include "figure/arrow_patch.h"
 #include "figure/axes3d.h"
+#include "figure/colorbar.h"
 #include "figure/colors.h"
 #include "figure/contour.h"
+#include "figure/contourf.h"
+#include "figure/description/field_records.h"
 #include "figure/errorbar.h"
 #include "figure/figure.h"
 #include "figure/fill_between.h"
 #include "figure/image.h"
 #include "figure/legend.h"
 #include "figure/polar_axes.h"
+#include "figure/quiver.h"
 #include "figure/scalar_mappable.h"
+#include "figure/streamplot.h"
+#include "figure/surface3d.h"
 #include "figure/table.h"
 
 #include <span>
@@ -28,11 +34,7 @@ const char* coords_name(Coords coords) {
     }
 }
 
-Json numbers(std::span<const double> values) {
-    Json array = Json::array();
-    for (const double v : values) array.push_back(json_number(v));
-    return array;
-}
+Json numbers(std::span<const double> values) { return json_numbers(values); }
 
 Json pair(std::pair<double, double> limits) { return Json::array({json_number(limits.first), json_number(limits.second)}); }
 
@@ -65,6 +67,15 @@ Json describe_line(const Line2D& line, const Axes& axes) {
     }
     record["x"] = numbers(line.xdata());
     record["y"] = numbers(line.ydata());
+    return record;
+}
+
+// In polar axes a line's x is its angle (radians) and its y its radius.
+Json describe_polar_line(const Line2D& line) {
+    Json record = line_record(line, line.color(), line.linewidth_pt(), line.linestyle(), line.marker(),
+                              line.markersize_pt());
+    record["theta"] = numbers(line.xdata());
+    record["r"] = numbers(line.ydata());
     return record;
 }
 
@@ -103,18 +114,6 @@ Json describe_errorbar(const ErrorBar& bars) {
     record["yerr"] = numbers(bars.yerr());
     if (!p.xerr.empty()) record["xerr"] = numbers(p.xerr);
     return record;
-}
-
-Json describe_image(const ImageArtist& image) {
-    return Json{{"label", image.label()},
-                {"cmap", image.cmap().name()},
-                {"vmin", json_number(image.norm()->vmin())},
-                {"vmax", json_number(image.norm()->vmax())},
-                {"alpha", image.alpha()},
-                {"zorder", image.zorder()},
-                {"extent", numbers(std::vector<double>{image.xmin(), image.xmax(), image.ymin(), image.ymax()})},
-                {"shape", Json::array({image.rows(), image.cols()})},
-                {"z", numbers(image.zdata())}};
 }
 
 Json box_record(const TextProps& props) {
@@ -185,28 +184,6 @@ Json describe_table(const Table& table, const Axes& axes) {
     return Json{{"title", axes.title()}, {"headers", headers}, {"rows", rows}};
 }
 
-// Every drawn contour line, level by level, with the level's label text and colour.
-Json contour_lines(const ContourSet& contours) {
-    Json levels = Json::array();
-    for (std::size_t k = 0; k < contours.lines().size() && k < contours.levels().size(); ++k) {
-        Json pieces = Json::array();
-        for (const Polyline& line : contours.lines()[k]) {
-            std::vector<double> x, y;
-            for (const XY& p : line.points) {
-                x.push_back(p.x);
-                y.push_back(p.y);
-            }
-            pieces.push_back(Json{{"closed", line.closed}, {"x", numbers(x)}, {"y", numbers(y)}});
-        }
-        const std::string text = k < contours.level_texts().size() ? contours.level_texts()[k] : std::string();
-        levels.push_back(Json{{"level", json_number(contours.levels()[k])},
-                              {"text", text},
-                              {"color", to_hex(contours.level_color(k))},
-                              {"pieces", std::move(pieces)}});
-    }
-    return levels;
-}
-
 // What the description tells of artists without a record of their own.
 Json describe_other(const Artist& artist) {
     Json record{{"kind", artist.kind()}, {"label", artist.label()}, {"alpha", artist.alpha()},
@@ -215,11 +192,27 @@ Json describe_other(const Artist& artist) {
         record["cmap"] = mapped->cmap().name();
         record["vmin"] = json_number(mapped->norm()->vmin());
         record["vmax"] = json_number(mapped->norm()->vmax());
-        const std::vector<double> levels = mapped->boundaries();
-        if (!levels.empty()) record["levels"] = numbers(levels);
     }
-    if (const auto* contours = dynamic_cast<const ContourSet*>(&artist)) record["contour_lines"] = contour_lines(*contours);
     return record;
+}
+
+// Parts of a colour bar, described by the bar's own record.
+bool part_of_colorbar(const Artist& artist) {
+    return artist.kind() == "colorbar_strip" || artist.kind() == "colorbar_lines";
+}
+
+// What only some kinds of axes have: the view and z axis of 3D axes, the angle and radius
+// ranges of polar axes, the range and map of a colour bar.
+void add_kind_fields(Json& record, const Axes& axes) {
+    if (const auto* axes3d = dynamic_cast<const Axes3D*>(&axes)) {
+        record["elev"] = axes3d->elev();
+        record["azim"] = axes3d->azim();
+    } else if (const auto* polar = dynamic_cast<const PolarAxes*>(&axes)) {
+        record["thetalim"] = pair(polar->xlim());
+        record["rlim"] = pair(polar->rlim());
+    } else if (const auto* bar = dynamic_cast<const ColorbarAxes*>(&axes)) {
+        record["colorbar"] = describe_colorbar(*bar);
+    }
 }
 
 Json describe_axes(Axes& axes) {
@@ -237,14 +230,17 @@ Json describe_axes(Axes& axes) {
     record["zlim"] = axes3d ? pair(axes3d->zlim()) : Json(nullptr);
     record["xscale"] = scale_name(axes.xscale());
     record["yscale"] = scale_name(axes.yscale());
+    add_kind_fields(record, axes);
 
+    const bool polar = dynamic_cast<const PolarAxes*>(&axes) != nullptr;
     Json lines = Json::array(), fills = Json::array(), images = Json::array(), texts = Json::array(),
-         arrows = Json::array(), errorbars = Json::array(), others = Json::array();
+         arrows = Json::array(), errorbars = Json::array(), contours = Json::array(), quivers = Json::array(),
+         streamplots = Json::array(), surfaces = Json::array(), others = Json::array();
     Json table = nullptr;
     for (Artist* artist : axes.draw_order()) {
-        if (!artist->visible()) continue;
+        if (!artist->visible() || part_of_colorbar(*artist)) continue;
         if (const auto* line = dynamic_cast<const Line2D*>(artist)) {
-            lines.push_back(describe_line(*line, axes));
+            lines.push_back(polar ? describe_polar_line(*line) : describe_line(*line, axes));
         } else if (const auto* line3d = dynamic_cast<const Line3D*>(artist)) {
             lines.push_back(describe_line3d(*line3d));
         } else if (const auto* scatter = dynamic_cast<const Scatter3D*>(artist)) {
@@ -261,6 +257,18 @@ Json describe_axes(Axes& axes) {
             arrows.push_back(describe_arrow(*arrow));
         } else if (const auto* bars = dynamic_cast<const ErrorBar*>(artist)) {
             errorbars.push_back(describe_errorbar(*bars));
+        } else if (const auto* contour = dynamic_cast<const ContourSet*>(artist)) {
+            contours.push_back(describe_contour(*contour));
+        } else if (const auto* filled = dynamic_cast<const FilledContourSet*>(artist)) {
+            contours.push_back(describe_contourf(*filled));
+        } else if (const auto* floor = dynamic_cast<const FlatContourf3D*>(artist)) {
+            contours.push_back(describe_flat_contourf(*floor));
+        } else if (const auto* quiver = dynamic_cast<const Quiver*>(artist)) {
+            quivers.push_back(describe_quiver(*quiver));
+        } else if (const auto* stream = dynamic_cast<const Streamplot*>(artist)) {
+            streamplots.push_back(describe_streamplot(*stream));
+        } else if (const auto* surface = dynamic_cast<const Surface3D*>(artist)) {
+            surfaces.push_back(describe_surface(*surface));
         } else if (const auto* grid = dynamic_cast<const Table*>(artist)) {
             table = describe_table(*grid, axes);
         } else if (artist->kind() != "legend") {
@@ -273,6 +281,10 @@ Json describe_axes(Axes& axes) {
     record["texts"] = std::move(texts);
     record["arrows"] = std::move(arrows);
     record["errorbars"] = std::move(errorbars);
+    record["contours"] = std::move(contours);
+    record["quivers"] = std::move(quivers);
+    record["streamplots"] = std::move(streamplots);
+    record["surfaces"] = std::move(surfaces);
     record["others"] = std::move(others);
     const Legend* legend = axes.get_legend();
     record["legend"] = legend && legend->visible() ? describe_legend(legend) : Json(nullptr);

@@ -89,6 +89,12 @@ Json json_number(double value) {
     return value;
 }
 
+Json json_numbers(std::span<const double> values) {
+    Json array = Json::array();
+    for (const double v : values) array.push_back(json_number(v));
+    return array;
+}
+
 std::string json_text(const Json& value) {
     std::string out;
     write(out, value, 0);

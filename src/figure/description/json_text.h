@@ -5,6 +5,7 @@
 // samples is one line of the file.
 #include <nlohmann/json.hpp>
 
+#include <span>
 #include <string>
 
 namespace velorim::figure {
@@ -13,6 +14,8 @@ using Json = nlohmann::ordered_json;
 
 // A number as the description holds it: NaN → null, ±inf → "inf"/"-inf".
 Json json_number(double value);
+// An array of numbers, each as json_number writes it.
+Json json_numbers(std::span<const double> values);
 std::string json_text(const Json& value);
 
 }  // namespace velorim::figure
