@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -87,7 +89,6 @@ TEST(TextReader, SingleLines) {
         {"1\xC2\xA0" "2", {1, 2}},        // no-break space separates
         {"1\xE2\x80\x83" "2", {1, 2}},    // em space separates
         {"7\xB0" ",5 8", {7.5, 8}},       // the dropped byte lets the comma sit between digits
-        {std::string("1\0" "2 3", 5), {1, 3}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -167,9 +168,33 @@ TEST(TextReader, ResultDoesNotDependOnChunking) {
 }
 
 TEST(TextReader, FilesWithoutRows) {
-    for (const std::string text : {"", "# only\n# comments\n", "1,2,3\n4,5,6\n", "1.5,2.5\n3,4\n", "\0\0\0", ";;;;\n,,,,\n"}) {
+    for (const std::string text : {"", "# only\n# comments\n", "1,2,3\n4,5,6\n", "1.5,2.5\n3,4\n", ";;;;\n,,,,\n"}) {
         EXPECT_TRUE(has_no_rows(text)) << text;
     }
+}
+
+// Binary files hold digit bytes that would otherwise read as a table of noise; a NUL byte tells
+// them from text wherever it sits, also past the first read chunk.
+TEST(TextReader, BinaryFilesAreRefused) {
+    std::string random_bytes(4096, '\0');
+    std::uint32_t state = 12345;
+    for (char& c : random_bytes) {
+        state = state * 1664525u + 1013904223u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string late_nul(3 << 20, '\n');
+    for (std::size_t i = 0; i + 4 < late_nul.size(); i += 4) late_nul.replace(i, 3, "1 2");
+    late_nul[late_nul.size() - 10] = '\0';
+    for (const std::string& text : {std::string("1\0" "2 3\n4 5 6\n", 11), std::string("\0\0\0", 3), random_bytes}) {
+        try {
+            parse_text_table(text);
+            ADD_FAILURE() << "read as text";
+        } catch (const velorim::Error& e) {
+            EXPECT_STREQ(e.what(), "Arquivo binário, não texto: contém bytes nulos.");
+        }
+    }
+    EXPECT_THROW(velorim::experimental::read_text_table(velorim::test_support::write_temp_file("nul_late.txt", late_nul)),
+                 velorim::Error);
 }
 
 TEST(TextReader, HugeTokenKeepsItsValue) {

@@ -21,6 +21,9 @@ constexpr std::size_t kReadChunkBytes = 1 << 20;
 constexpr std::int64_t kExponentSaturation = 1'000'000'000;
 
 const char* const kNoDataMessage = "Arquivo sem dados (X,Y) extraíveis.";
+// Text never holds a NUL byte (UTF-16 with its mark is decoded before this): a file that does is
+// binary, and its digit bytes would read as a table of noise.
+const char* const kBinaryMessage = "Arquivo binário, não texto: contém bytes nulos.";
 
 // Unicode white space beyond ASCII, as Python's str.isspace sees it.
 constexpr std::array<char32_t, 18> kUnicodeSpaces = {0x85,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
@@ -92,6 +95,7 @@ const char* find_line_end(const char* p, const char* end, bool& ascii) {
 // Complete ASCII lines take the fast path; everything else (lines cut by a chunk boundary,
 // non-ASCII bytes, unusual numbers) goes character by character through the same rules.
 void TextTableParser::feed_utf8(std::string_view bytes) {
+    if (bytes.find('\0') != std::string_view::npos) throw Error(kBinaryMessage);
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     while (p < end) {
