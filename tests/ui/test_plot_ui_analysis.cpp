@@ -96,7 +96,7 @@ TEST_F(AnalysisActions, AFailedImportKeepsTheTableTheFileAndTheSelectors) {
     };
     const std::vector<Case> cases = {
         {env.write("vazio.txt", ""), "Arquivo sem dados (X,Y) extraíveis."},
-        {fixture("ui/binary.dat"), "Arquivo sem dados (X,Y) extraíveis."},
+        {fixture("ui/binary.dat"), "Arquivo binário, não texto: contém bytes nulos."},
         {fixture("ui/text_only.csv"), "Arquivo sem dados (X,Y) extraíveis."},
         {fixture("ui/truncated.xlsx"), nullptr},
         {env.dir.filePath("nao_existe.txt"), nullptr},
