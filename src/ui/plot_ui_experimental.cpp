@@ -74,7 +74,6 @@ std::shared_ptr<const experimental::FitRecord> catalogue_record(const Experiment
     auto record = std::make_shared<experimental::FitRecord>(experimental::catalogue_record(
         fit, plan.signal.x, plan.signal.y, is_search(plan.fit_type) ? plan.fit_type : std::string()));
     if (search) {
-        record->kind = experimental::FitKind::search;
         record->search = search->search;
         record->tried = search->tried;
         record->winner = search->winner;

@@ -54,7 +54,6 @@ TEST(FitReport, AParameterTheResidualsIgnoreIsIndeterminateAndTheModelNotIdentif
 
 TEST(FitReport, TheModelsTriedAreComparedByAiccAndSimplerOnesWithinTwoAreNamed) {
     ve::FitRecord record;
-    record.kind = ve::FitKind::search;
     record.model = "Cúbico";
     record.search = "Automático (Melhor Ajuste)";
     record.tried = {trial("Linear", 2, 11.3), trial("Quadrático", 3, 12.5), trial("Cúbico", 4, 10.0),

@@ -12,9 +12,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-FitRecord with_samples(FitKind kind, std::span<const double> x, std::span<const double> y) {
+FitRecord with_samples(std::span<const double> x, std::span<const double> y) {
     FitRecord r;
-    r.kind = kind;
     r.x.assign(x.begin(), x.end());
     r.y.assign(y.begin(), y.end());
     return r;
@@ -24,7 +23,7 @@ FitRecord with_samples(FitKind kind, std::span<const double> x, std::span<const 
 
 FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std::span<const double> y,
                            const std::string& search) {
-    FitRecord r = with_samples(search.empty() ? FitKind::catalogue : FitKind::search, x, y);
+    FitRecord r = with_samples(x, y);
     r.model = fit.name;
     r.search = search;
     r.popt = fit.popt;
@@ -40,7 +39,7 @@ FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std:
 }
 
 FitRecord thermal_lens_record(const ThermalLensFit& fit, std::span<const double> x, std::span<const double> y) {
-    FitRecord r = with_samples(FitKind::thermal_lens, x, y);
+    FitRecord r = with_samples(x, y);
     const DerivedValue* model = find_derived(fit.extra, "model");
     r.model = model && std::holds_alternative<std::string>(*model) ? std::get<std::string>(*model) : fit.func.name();
     r.popt = fit.params;
@@ -57,10 +56,9 @@ FitRecord thermal_lens_record(const ThermalLensFit& fit, std::span<const double>
 
 FitRecord deconvolution_record(const DeconvolutionResult& result, std::span<const double> x, std::span<const double> y,
                                const std::string& peak_type) {
-    FitRecord r = with_samples(FitKind::deconvolution, x, y);
+    FitRecord r = with_samples(x, y);
     const PeakShapeInfo& info = peak_shape_for(peak_type);
     r.model = "Deconvolução (" + peak_type + ")";
-    r.peak_shape = peak_type;
     r.popt = result.params;
     for (std::size_t i = 0; i < result.params.size(); ++i) {
         r.labels.push_back("Pico " + std::to_string(i / info.n_params + 1) + ": " + info.label_names[i % info.n_params]);
@@ -69,18 +67,6 @@ FitRecord deconvolution_record(const DeconvolutionResult& result, std::span<cons
     r.statistics = deconvolution_statistics(x, y, result, peak_type);
     r.peaks = deconvolution_peak_report(result, peak_type, r.statistics);
     r.fitted = result.total;
-    return r;
-}
-
-FitRecord expression_record(const ExpressionFit& fit, const ExpressionFitSettings& settings, std::span<const double> x,
-                            std::span<const double> y, std::vector<double> fitted) {
-    FitRecord r = with_samples(FitKind::expression, x, y);
-    r.model = settings.expression;
-    r.labels = settings.names;
-    r.popt = fit.params;
-    r.r2 = fit.r2;
-    r.statistics = fit.statistics;
-    r.fitted = std::move(fitted);
     return r;
 }
 

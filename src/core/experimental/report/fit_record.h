@@ -1,8 +1,8 @@
 #pragma once
-// Everything a report of one finished fit is made of: which fit it was, its parameters with
-// their statistics, the models a search tried, a deconvolution's peaks, and the samples it was
-// fitted to with the model's value at each. Made once when the fit ends, off the UI thread.
-#include "core/experimental/fitting/expression_fit.h"
+// Everything a report of one finished fit is made of: the model and the search that chose it,
+// its parameters with their statistics, the models the search tried, a deconvolution's peaks,
+// and the samples it was fitted to with the model's value at each. Made once when the fit ends,
+// off the UI thread.
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/thermal_lens.h"
 #include "core/experimental/raman/peak_report.h"
@@ -17,10 +17,7 @@
 
 namespace velorim::experimental {
 
-enum class FitKind { catalogue, search, expression, thermal_lens, deconvolution };
-
 struct FitRecord {
-    FitKind kind = FitKind::catalogue;
     std::string model;              // the model drawn
     std::string search;             // the search that chose it; empty for a fit of one model
     std::vector<std::string> labels;
@@ -29,7 +26,6 @@ struct FitRecord {
     numerics::FitStatistics statistics;
     std::vector<TriedModel> tried;  // in trial order
     std::optional<std::size_t> winner;  // the search's choice among `tried`
-    std::string peak_shape;
     std::vector<PeakReport> peaks;
     std::vector<double> x, y;
     std::vector<double> fitted;     // the model at each x; NaN where the fit left the sample out
@@ -46,9 +42,5 @@ FitRecord thermal_lens_record(const ThermalLensFit& fit, std::span<const double>
 // `result` is raman_deconvolution(x, y, …, peak_type) of the same samples.
 FitRecord deconvolution_record(const DeconvolutionResult& result, std::span<const double> x, std::span<const double> y,
                                const std::string& peak_type);
-
-// A model of the expression language; `fitted` is its value at each x with the fitted parameters.
-FitRecord expression_record(const ExpressionFit& fit, const ExpressionFitSettings& settings, std::span<const double> x,
-                            std::span<const double> y, std::vector<double> fitted);
 
 }  // namespace velorim::experimental
