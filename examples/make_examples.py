@@ -7,6 +7,10 @@
 - medidas_virgula_decimal.csv: a Brazilian-style CSV: a header line, semicolons and decimal
   commas, three channels.
 - planilha_com_titulo.xlsx: a spreadsheet whose first row holds column titles.
+- lente_termica_1.dat … lente_termica_3.dat: three thermal-lens transients of one sample
+  (I₀ = 1, θ = 0.12, tc = 4 ms), each with its own noise; average them with their ±σ band.
+- lente_termica_chopper.dat: a chopped recording, five cycles of 100 ms (laser on for the
+  first half, the probe recovering in the second); try the average over cycles on it.
 
 Run: python3 examples/make_examples.py
 """
@@ -17,6 +21,9 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 rng = random.Random(2024)
+# The thermal-lens files draw from their own generator, so the older files stay as they were.
+tl_rng = random.Random(2026)
+TL_THETA, TL_TC = 0.12, 0.004
 
 
 def raman_spectrum():
@@ -35,6 +42,35 @@ def noisy_decay():
     for i in range(400):
         t = i * 0.05
         lines.append(f"{t:.3f} {2.5 * math.exp(-t / 3.2) + 0.4 + rng.gauss(0.0, 0.03):.5f}")
+    return "\n".join(lines) + "\n"
+
+
+def thermal_lens_intensity(t):
+    """I(t)/I₀ = (1 − θ/(1 + 2·tc/t))², the transient of a thermal lens switched on at t = 0."""
+    d = 1.0 - TL_THETA / (1.0 + 2.0 * TL_TC / t)
+    return d * d
+
+
+def thermal_lens_transient():
+    lines = ["# tempo (s)\tintensidade (u.a.)"]
+    for i in range(1, 2001):
+        t = i * 1e-4
+        lines.append(f"{t:.4f}\t{thermal_lens_intensity(t) + tl_rng.gauss(0.0, 0.002):.6f}")
+    return "\n".join(lines) + "\n"
+
+
+def chopped_recording():
+    lines = ["# tempo (s)\tintensidade (u.a.) — chopper de 10 Hz, cinco ciclos"]
+    period, samples_per_cycle = 0.1, 1000
+    for i in range(5 * samples_per_cycle):
+        t = i * period / samples_per_cycle
+        phase = t % period
+        if phase < period / 2:
+            value = thermal_lens_intensity(phase) if phase > 0 else 1.0
+        else:
+            lowest = thermal_lens_intensity(period / 2)
+            value = 1.0 - (1.0 - lowest) * math.exp(-(phase - period / 2) / TL_TC)
+        lines.append(f"{t:.5f}\t{value + tl_rng.gauss(0.0, 0.002):.6f}")
     return "\n".join(lines) + "\n"
 
 
@@ -91,6 +127,11 @@ def main():
         with open(os.path.join(HERE, name), "w", encoding="utf-8", newline="") as f:
             f.write(text)
     xlsx_with_title(os.path.join(HERE, "planilha_com_titulo.xlsx"))
+    thermal_lens = {f"lente_termica_{k}.dat": thermal_lens_transient() for k in (1, 2, 3)}
+    thermal_lens["lente_termica_chopper.dat"] = chopped_recording()
+    for name, text in thermal_lens.items():
+        with open(os.path.join(HERE, name), "w", encoding="utf-8", newline="") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":

@@ -56,7 +56,11 @@ def draw_axes(fig, desc):
     ax.spines["right"].set_visible(False)
     legend = desc.get("legend")
     if legend and legend.get("entries"):
-        ax.legend(loc=legend.get("loc", "best"))
+        # The description lists artists by z-order; the legend keeps its own entry order.
+        handles, labels = ax.get_legend_handles_labels()
+        by_label = dict(zip(labels, handles))
+        entries = [e for e in legend["entries"] if e in by_label]
+        ax.legend([by_label[e] for e in entries], entries, loc=legend.get("loc", "best"))
 
 
 def main():
