@@ -127,9 +127,16 @@ TEST(FitReport, AThermalLensFitIsReportedOverTheSamplesItUsed) {
     const auto fit = ve::fit_thermal_lens_robust(x, y, "Lente Térmica (Shen)");
     const ve::FitRecord record = ve::thermal_lens_record(fit, x, y);
     EXPECT_EQ(record.model, "Lente Térmica (Shen)");
-    EXPECT_EQ(record.statistics.n, 200u) << "t = 0 and the 199 samples after it";
-    for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(std::isnan(record.fitted[i]), x[i] < 0) << i;
-    const std::string csv = ve::fit_csv(record, ve::build_fit_report(record));
-    EXPECT_NE(csv.find("\n-0.01,1.0006502649395608,,\n"), std::string::npos) << csv.substr(csv.find("x,y"), 120);
     EXPECT_NEAR(record.popt[1], 0.12, 0.01);
+    // The smart search fits the thermal-lens forms the same way.
+    const auto smart = ve::apply_fit(x, y, ve::kSmartFit);
+    ASSERT_TRUE(smart);
+    ASSERT_EQ(smart->name.rfind("Lente Térmica", 0), 0u) << smart->name;
+    for (const ve::FitRecord& r : {record, ve::catalogue_record(*smart, x, y, std::string(ve::kSmartFit))}) {
+        SCOPED_TRACE(r.model);
+        EXPECT_EQ(r.statistics.n, 200u) << "t = 0 and the 199 samples after it";
+        for (std::size_t i = 0; i < x.size(); ++i) EXPECT_EQ(std::isnan(r.fitted[i]), x[i] < 0) << i;
+        const std::string csv = ve::fit_csv(r, ve::build_fit_report(r));
+        EXPECT_NE(csv.find("\n-0.01,1.0006502649395608,,\n"), std::string::npos) << csv.substr(csv.find("x,y"), 120);
+    }
 }

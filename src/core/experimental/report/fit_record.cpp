@@ -19,6 +19,19 @@ FitRecord with_samples(std::span<const double> x, std::span<const double> y) {
     return r;
 }
 
+// Samples before the trigger lie across a thermal-lens model's pole: its robust fit leaves them out.
+void leave_out_before_trigger(FitRecord& r) {
+    for (std::size_t i = 0; i < r.x.size(); ++i) {
+        if (r.x[i] < 0.0) r.fitted[i] = kNaN;
+    }
+}
+
+// The smart search fits the thermal-lens forms by the robust fit.
+bool fitted_robustly(const FitResult& fit, const std::string& search) {
+    return search == kSmartFit &&
+           (fit.func.id() == ModelId::thermal_lens || fit.func.id() == ModelId::thermal_lens_offset);
+}
+
 }  // namespace
 
 FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std::span<const double> y,
@@ -29,8 +42,13 @@ FitRecord catalogue_record(const FitResult& fit, std::span<const double> x, std:
     r.popt = fit.popt;
     r.labels = parameter_labels(fit.name, fit.popt.size());
     r.r2 = fit.r2;
-    r.statistics = fit_uncertainty(fit.func, x, y, fit.popt, fit.r2);
     r.fitted = fit.func(x, fit.popt);
+    if (fitted_robustly(fit, search)) {
+        r.statistics = fit_uncertainty(ThermalLensFit{fit.popt, fit.func, fit.r2, {}, {}}, x, y);
+        leave_out_before_trigger(r);
+    } else {
+        r.statistics = fit_uncertainty(fit.func, x, y, fit.popt, fit.r2);
+    }
     r.tried = fit.tried;
     const auto winner = std::find_if(r.tried.begin(), r.tried.end(),
                                      [&](const TriedModel& t) { return t.fitted() && t.model == fit.name; });
@@ -47,10 +65,7 @@ FitRecord thermal_lens_record(const ThermalLensFit& fit, std::span<const double>
     r.r2 = fit.r2;
     r.statistics = fit_uncertainty(fit, x, y);
     r.fitted = fit.func(x, fit.params);
-    // Samples before the trigger lie across the model's pole: the fit did not use them.
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        if (x[i] < 0.0) r.fitted[i] = kNaN;
-    }
+    leave_out_before_trigger(r);
     return r;
 }
 
