@@ -153,6 +153,8 @@ Json export_figure(ui::PlotUI& workspace, const RenderScript& script) {
         written["out"] = *script.out;
     }
     if (script.figure_json) {
+        // What depends on a drawn layout (contour labels) is placed as the window's canvas would.
+        if (!script.out) velorim::figure::render_image(*workspace.figure, ui::PlotUI::FIGURE_DPI);
         const std::string text = velorim::figure::json_text(velorim::figure::describe_figure(*workspace.figure)) + "\n";
         velorim::write_file_atomically(*script.figure_json, text,
                                        "Não foi possível gravar a descrição da figura em " + *script.figure_json);

@@ -92,6 +92,16 @@ TEST(CliRenderFigureTypes, ContourVerticesLieOnTheirLevel) {
         }
     }
     EXPECT_GT(vertices, 100u);
+    // Each inline label reads its level's text and sits on its line, inside the window.
+    ASSERT_GT(set["labels"].size(), 5u);
+    for (const json& label : set["labels"]) {
+        const double x = num(label["x"]), y = num(label["y"]), z = num(label["level"]);
+        EXPECT_NEAR(x * y, z, 0.01) << label["content"];
+        EXPECT_TRUE(x > -2 && x < 3 && y > -1 && y < 2) << x << "," << y;
+        bool named = false;
+        for (const json& level : set["lines"]) named = named || (level["level"] == label["level"] && level["text"] == label["content"]);
+        EXPECT_TRUE(named) << label["content"];
+    }
 }
 
 TEST(CliRenderFigureTypes, FilledContourRingsStayInsideTheirBand) {

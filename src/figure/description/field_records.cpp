@@ -1,5 +1,6 @@
 #include "figure/description/field_records.h"
 
+#include "figure/axes.h"
 #include "figure/colorbar.h"
 #include "figure/colors.h"
 #include "figure/contour.h"
@@ -88,6 +89,24 @@ void add_stride(Json& record, std::size_t stride) {
     if (stride > 1) record["stride"] = stride;
 }
 
+// The inline labels the last draw placed, at their centres in data coordinates.
+Json label_records(const ContourSet& contours) {
+    Json out = Json::array();
+    const Axes* axes = contours.axes();
+    if (!axes) return out;
+    for (const ContourLabel& label : contours.drawn_labels()) {
+        const auto at = axes->device_to_data(label.position);
+        if (!at) continue;
+        const double level = label.level < contours.levels().size() ? contours.levels()[label.level] : std::nan("");
+        out.push_back(Json{{"content", label.text},
+                           {"level", json_number(level)},
+                           {"x", json_number(at->x())},
+                           {"y", json_number(at->y())},
+                           {"rotation", label.angle_deg}});
+    }
+    return out;
+}
+
 // Bands of a filled contour set, each as its rings of vertices.
 Json band_records(const std::vector<PolygonSet>& bands, const std::vector<double>& levels,
                   const std::function<QColor(std::size_t)>& color_of_band, std::size_t stride) {
@@ -150,6 +169,7 @@ Json describe_contour(const ContourSet& contours) {
                               {"pieces", std::move(pieces)}});
     }
     record["lines"] = std::move(levels);
+    record["labels"] = label_records(contours);
     return record;
 }
 
