@@ -2,48 +2,26 @@
 // 2D figure of 10 curves × 2000 points: a text box, an arrow and a curve being moved. The full
 // redraw of the same figure is measured beside them for comparison.
 #include "figure/axes.h"
-#include "ui/menu_ui.h"
-#include "ui/plot_ui.h"
+#include "offscreen_workspace.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
-#include <clocale>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 namespace {
 
-using velorim::ui::MainMenu;
 using velorim::ui::PlotUI;
 
 constexpr int CURVES = 10;
 constexpr int POINTS = 2000;
 
-struct Environment {
-    std::unique_ptr<MainMenu> window;
-    PlotUI* ui = nullptr;
+struct Environment : bench_support::OffscreenWorkspace {
     velorim::figure::Axes* ax = nullptr;
 
-    Environment() {
-        if (!QApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "bench_annotation_drag";
-            static char* argv[] = {name, nullptr};
-            QFont::insertSubstitution("Segoe UI", "Noto Sans");
-            QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        window = std::make_unique<MainMenu>();
-        window->open_theoretical();
-        window->resize(1400, 900);
-        window->show();
-        QCoreApplication::processEvents();
-        ui = qobject_cast<PlotUI*>(window->current_frame.data());
+    Environment() : OffscreenWorkspace(bench_support::Environment::theoretical, 1400, 900) {
         window->sidebar->set_value("expression_entry", "sin(x)");
         ui->draw();
         ax = ui->figure->axes().front().get();

@@ -2,55 +2,25 @@
 // 100 000-line file up to the drawn canvas, a draw with a Gaussian fit of 5000 points up to the
 // painted canvas, and the smart fit of the 5000-sample thermal-lens record — also the longest
 // stall of the event loop while that fit runs (a 1 ms timer measures it; "stall_ms").
-#include "ui/menu_ui.h"
-#include "ui/plot_ui.h"
+#include "offscreen_workspace.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 namespace {
 
-using velorim::ui::MainMenu;
 using velorim::ui::PlotUI;
 
 constexpr int kImportLines = 100000;
 constexpr int kGaussianPoints = 5000;
 
-struct Environment {
-    std::unique_ptr<MainMenu> window;
-    PlotUI* ui = nullptr;
-
-    Environment() {
-        if (!QApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "bench_experimental_window";
-            static char* argv[] = {name, nullptr};
-            QFont::insertSubstitution("Segoe UI", "Noto Sans");
-            QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        window = std::make_unique<MainMenu>();
-        window->open_experimental();
-        window->resize(1700, 950);
-        window->show();
-        QCoreApplication::processEvents();
-        ui = qobject_cast<PlotUI*>(window->current_frame.data());
-        const auto fail = [](const QString&, const QString& text) { throw std::runtime_error(text.toStdString()); };
-        ui->dialogs.error = fail;
-        ui->dialogs.warning = fail;
-    }
-    void set(const char* name, const QVariant& value) const { window->sidebar->set_value(name, value); }
+struct Environment : bench_support::OffscreenWorkspace {
+    Environment() : OffscreenWorkspace(bench_support::Environment::experimental, 1700, 950) {}
     void import(const QString& path) const {
         ui->import_path(path);
         ui->wait_idle();

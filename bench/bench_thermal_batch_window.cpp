@@ -2,25 +2,19 @@
 // of ten 5000-point files with its robust fit up to the drawn figure, and a batch of twenty
 // thermal-lens samples fitted with the smart search up to the table figure — with the longest
 // stall of the event loop while the batch fits ("stall_ms", measured by a 1 ms timer).
-#include "ui/menu_ui.h"
-#include "ui/plot_ui.h"
+#include "offscreen_workspace.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <stdexcept>
 
 namespace {
 
-using velorim::ui::MainMenu;
 using velorim::ui::PlotUI;
 
 constexpr int kAveragedFiles = 10;
@@ -29,33 +23,8 @@ constexpr int kRecordPoints = 5000;
 constexpr double kRecordEnd = 0.2;
 constexpr double kNoise = 0.002;
 
-struct Environment {
-    std::unique_ptr<MainMenu> window;
-    PlotUI* ui = nullptr;
-
-    Environment() {
-        if (!QApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            static int argc = 1;
-            static char name[] = "bench_thermal_batch_window";
-            static char* argv[] = {name, nullptr};
-            QFont::insertSubstitution("Segoe UI", "Noto Sans");
-            QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        window = std::make_unique<MainMenu>();
-        window->open_experimental();
-        window->resize(1700, 950);
-        window->show();
-        QCoreApplication::processEvents();
-        ui = qobject_cast<PlotUI*>(window->current_frame.data());
-        const auto fail = [](const QString&, const QString& text) { throw std::runtime_error(text.toStdString()); };
-        ui->dialogs.error = fail;
-        ui->dialogs.warning = fail;
-        ui->dialogs.info = [](const QString&, const QString&) {};
-    }
-    void set(const char* name, const QVariant& value) const { window->sidebar->set_value(name, value); }
+struct Environment : bench_support::OffscreenWorkspace {
+    Environment() : OffscreenWorkspace(bench_support::Environment::experimental, 1700, 950) {}
 };
 
 // A Shen transient I_p·(1 − θ/(1 + 2·tc/t))² with Gaussian noise; each file its own θ and seed.

@@ -2,45 +2,17 @@
 // at resolution 400 with its floor projection, filled contours at 400, and the 2 × 2 mosaic of
 // the mosaic section's initial text, and a 12 × 12 mosaic of contour maps at 400 (its panels
 // evaluated on the shared workers: compare a run on every core with one under taskset -c 0,1).
-#include "base/runtime_dir.h"
-#include "ui/menu_ui.h"
-#include "ui/plot_ui.h"
+#include "offscreen_workspace.h"
 
-#include <QApplication>
-#include <QFont>
 #include <benchmark/benchmark.h>
-#include <clocale>
 #include <memory>
 
 namespace {
 
-using velorim::ui::MainMenu;
 using velorim::ui::PlotUI;
 
-struct Environment {
-    std::unique_ptr<MainMenu> window;
-    PlotUI* ui = nullptr;
-
-    Environment() {
-        if (!QApplication::instance()) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-            velorim::provide_runtime_dir();
-            static int argc = 1;
-            static char name[] = "bench_workspace";
-            static char* argv[] = {name, nullptr};
-            QFont::insertSubstitution("Segoe UI", "Noto Sans");
-            QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-            new QApplication(argc, argv);
-            std::setlocale(LC_NUMERIC, "C");
-        }
-        window = std::make_unique<MainMenu>();
-        window->open_theoretical();
-        window->show();
-        QCoreApplication::processEvents();
-        ui = qobject_cast<PlotUI*>(window->current_frame.data());
-        ui->dialogs.error = [](const QString&, const QString& text) { throw std::runtime_error(text.toStdString()); };
-    }
-    void set(const char* name, const QVariant& value) const { window->sidebar->set_value(name, value); }
+struct Environment : bench_support::OffscreenWorkspace {
+    Environment() : OffscreenWorkspace(bench_support::Environment::theoretical) {}
 };
 
 void run_draws(benchmark::State& state, Environment& env, void (PlotUI::*action)()) {
