@@ -1,5 +1,6 @@
 // The figure export on arbitrary figures: texts of any length and bytes, samples of any value
-// (far outside a fixed window, NaN, infinities), PNG, PDF or SVG, tight or whole. Every input
+// (far outside a fixed window, NaN, infinities, zero or negative on a log axis), linear or log
+// axes with or without minor ticks, PNG, PDF or SVG, tight or whole. Every input
 // writes a file or reports an error, in bounded size.
 #include "figure/export.h"
 #include "figure/figure.h"
@@ -53,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ax.plot(x, y, props);
         ax.set_title(title);
         ax.set_xlabel(xlabel);
+        // Above the style and marker choices, look picks the scales and the minor ticks.
+        ax.set_xscale(look / 25 % 2 ? Scale::Log : Scale::Linear);
+        ax.set_yscale(look / 50 % 2 ? Scale::Log : Scale::Linear);
+        if (look / 100 % 2) ax.yaxis().minor_visible = true;
         if (limits.size() == 4 && (flags & 8)) {
             ax.set_xlim(limits[0], limits[1]);
             ax.set_ylim(limits[2], limits[3]);

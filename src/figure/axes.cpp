@@ -302,6 +302,7 @@ Axes& Axes::twinx() {
     twin.y_on_right_ = true;
     twin.is_twin_ = true;
     twin.x_style_.ticks_visible = false;
+    twin.y_style_.scale_locked = true;
     twin.x_style_.labels_visible = false;
     twin.spines_[kLeft].visible = false;
     twin.spines_[kTop].visible = false;

@@ -56,6 +56,9 @@ struct AxisStyle {
     double minor_pad_pt = 3.4;
     // Unset: minor ticks on a log axis only, as matplotlib draws them.
     std::optional<bool> minor_visible;
+    // Figure-wide scale changes (the toolbar's log toggles) leave this axis linear: it holds a
+    // signed quantity such as residuals or a derivative.
+    bool scale_locked = false;
     bool ticks_visible = true;
     bool labels_visible = true;
     std::string label;  // axis label

@@ -27,22 +27,21 @@ ScaleOutcome apply_figure_scales(Figure& figure, Scale x, Scale y) {
     std::vector<Axes*> plain;
     bool any = false;
     for (const auto& ax : figure.axes()) {
-        // A twin shares its host's x and keeps its own y.
-        if (ax->kind() != "2d" || ax->y_on_right()) continue;
+        if (ax->kind() != "2d") continue;
         any = true;
-        ax->set_xscale(Scale::Linear);
-        ax->set_yscale(Scale::Linear);
+        if (!ax->xaxis().scale_locked) ax->set_xscale(Scale::Linear);
+        if (!ax->yaxis().scale_locked) ax->set_yscale(Scale::Linear);
         if (!holds_grid(*ax)) plain.push_back(ax.get());
     }
-    // Log after linear everywhere: axes sharing a view take it when any of them can.
+    // Log after linear everywhere: axes sharing a view (a twin's x) take it when any of them can.
     bool x_taken = false, y_taken = false;
     for (Axes* ax : plain) {
         const DataLimits lim = ax->data_limits();
-        if (x == Scale::Log && std::isfinite(lim.xminpos)) {
+        if (x == Scale::Log && !ax->xaxis().scale_locked && std::isfinite(lim.xminpos)) {
             ax->set_xscale(Scale::Log);
             x_taken = true;
         }
-        if (y == Scale::Log && std::isfinite(lim.yminpos)) {
+        if (y == Scale::Log && !ax->yaxis().scale_locked && std::isfinite(lim.yminpos)) {
             ax->set_yscale(Scale::Log);
             y_taken = true;
         }

@@ -90,6 +90,8 @@ void style_residual_axes(figure::Axes& fit, figure::Axes& residuals, const AxesS
     apply_style(residuals, below);
     fit.set_xlabel("");
     fit.xaxis().labels_visible = false;
+    // Residuals change sign: a log y would hide half of them.
+    residuals.yaxis().scale_locked = true;
 }
 
 }  // namespace velorim::plot

@@ -93,6 +93,22 @@ TEST_F(LogAxes, NothingPositiveKeepsTheAxisLinearAndSaysSo) {
     EXPECT_TRUE(env.dialogs.errors.empty());
 }
 
+// The derivative's twin holds a signed quantity: its y stays linear, its x follows the host's.
+TEST_F(LogAxes, ATwinAxisKeepsItsOwnLinearY) {
+    OpenEnvironment env;
+    env.tick("show_derivative_theo");
+    draw_exp(env, "x*x + 1");
+    ASSERT_EQ(env.axes().size(), 2u);
+    QTest::keyClick(env.ui->canvas, 'l');
+    QTest::keyClick(env.ui->canvas, 'k');
+    const figure::Axes& host = *env.axes()[0];
+    const figure::Axes& twin = *env.axes()[1];
+    ASSERT_TRUE(twin.y_on_right());
+    EXPECT_EQ(host.yscale(), Scale::Log);
+    EXPECT_EQ(twin.yscale(), Scale::Linear);
+    EXPECT_EQ(twin.xscale(), Scale::Log);
+}
+
 TEST_F(LogAxes, TheScalesGoThroughAProjectAndBack) {
     project::Json saved;
     {
