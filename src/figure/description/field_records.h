@@ -4,7 +4,9 @@
 // numbers it was drawn from. Big ones are bounded: a grid beyond GRID_VALUE_CAP samples keeps
 // every k-th row and column (and the last), vertices beyond VERTEX_CAP every k-th along each
 // piece (and its ends), arrows beyond ARROW_CAP every k-th; such a record says "truncated": true
-// and which rows, columns or stride it kept.
+// and which rows, columns or stride it kept. An arrow field gives the vectors as its artist
+// holds them with their colour values: the workspace draws arrows of unit length coloured by
+// speed, so there u·value and v·value are the field itself.
 #include "figure/description/json_text.h"
 
 #include <cstddef>
