@@ -104,6 +104,11 @@ void apply_style(figure::Axes& ax, const AxesStyle& s) {
         if (s.fixed_y) ax.set_ylim(s.fixed_y->first, s.fixed_y->second);
     }
 
+    if (kind == "2d" && s.minor_ticks) {
+        ax.xaxis().minor_visible = true;
+        ax.yaxis().minor_visible = true;
+    }
+
     if (kind != "polar") {
         ax.xaxis().labels_visible = s.x_labels;
         ax.yaxis().labels_visible = s.y_labels;

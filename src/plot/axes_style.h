@@ -22,6 +22,8 @@ struct AxesStyle {
     // Absent: the frame as drawn; false: open frame (no top and right lines) on plain axes.
     std::optional<bool> full_frame;
     bool grid = false;
+    // Minor ticks on linear axes too (log axes always have them).
+    bool minor_ticks = false;
     bool legend_shown = true;
     std::string legend_position = "best";
     // Absent: font − 2.

@@ -31,6 +31,7 @@ struct Tick {
 constexpr Tick VISUAL_OPTIONS[] = {
     {"dark_mode", "Modo Escuro", false},
     {"show_grid", "Mostrar Grade", false},
+    {"show_minor_ticks", "Marcas Secundárias nos Eixos", false},
     {"box_style", "Borda Completa (Box Style)", false},
     {"show_colorbar", "Barra de Cores (Colorbar)", true},
 };

@@ -49,6 +49,7 @@ plot::AxesStyle read_axes_style(const SidebarUI* s) {
     style.dark = ticked(s, "dark_mode");
     if (has(s, "box_style")) style.full_frame = ticked(s, "box_style");
     style.grid = ticked(s, "show_grid");
+    style.minor_ticks = ticked(s, "show_minor_ticks");
     style.legend_shown = ticked(s, "show_legend", true);
     style.legend_position = utf8(text(s, "legend_position", QStringLiteral("best")));
     if (has(s, "legend_fontsize_slider")) {

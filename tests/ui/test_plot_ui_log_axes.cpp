@@ -7,8 +7,11 @@
 #include "figure/figure.h"
 
 #include <QAction>
+#include <QImage>
 #include <QStatusBar>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 
 namespace velorim::ui {
 namespace {
@@ -107,6 +110,39 @@ TEST_F(LogAxes, ATwinAxisKeepsItsOwnLinearY) {
     EXPECT_EQ(host.yscale(), Scale::Log);
     EXPECT_EQ(twin.yscale(), Scale::Linear);
     EXPECT_EQ(twin.xscale(), Scale::Log);
+}
+
+// "Marcas Secundárias nos Eixos" adds minor ticks to linear axes: four or five per major step,
+// none on a major tick. Off, a linear axis has none (matplotlib's default look).
+TEST_F(LogAxes, TheMinorTicksBoxAddsMinorTicksToLinearAxes) {
+    QImage probe(1, 1, QImage::Format_RGB32);
+    probe.setDotsPerMeterX(3937);
+    probe.setDotsPerMeterY(3937);
+    const figure::RenderContext ctx(nullptr, &probe, 100.0, 1000.0, 700.0);
+    for (const bool on : {false, true}) {
+        OpenEnvironment env;
+        env.tick("show_minor_ticks", on);
+        env.set_expression(QStringLiteral("sin(x)"));
+        env.ui->draw();
+        ASSERT_FALSE(env.axes().empty());
+        const figure::Axes& ax = *env.axes().front();
+        const figure::TickSet major = ax.xticks(ctx);
+        const figure::TickSet minor = ax.xminorticks(ctx);
+        if (!on) {
+            EXPECT_TRUE(minor.values.empty());
+            continue;
+        }
+        ASSERT_GE(major.values.size(), 2u);
+        const double step = major.values[1] - major.values[0];
+        const auto between = std::count_if(minor.values.begin(), minor.values.end(), [&](double v) {
+            return v > major.values[0] && v < major.values[1];
+        });
+        EXPECT_TRUE(between == 3 || between == 4) << between;
+        for (double v : minor.values) {
+            const double r = std::remainder(v - major.values[0], step);
+            EXPECT_GT(std::abs(r), 1e-9 * step) << "a minor tick on a major one at " << v;
+        }
+    }
 }
 
 TEST_F(LogAxes, TheScalesGoThroughAProjectAndBack) {
