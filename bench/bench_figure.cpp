@@ -12,6 +12,7 @@
 #include "figure/export.h"
 #include "figure/figure.h"
 #include "figure/legend.h"
+#include "figure/line2d.h"
 
 using namespace velorim::figure;
 
@@ -68,6 +69,20 @@ void million_figure(Figure& fig) {
     fig.add_subplot(1, 1, 0).plot(x, y, p);
 }
 
+// The same samples raised to exp() on a log y axis: every point goes through the logarithm.
+void million_log_figure(Figure& fig) {
+    million_figure(fig);
+    Axes& ax = *fig.axes().front();
+    auto* line = ax.artists_of<Line2D>().front();
+    static const std::vector<double> raised = [&] {
+        std::vector<double> y = line->ydata();
+        for (double& v : y) v = std::exp(v);
+        return y;
+    }();
+    line->set_ydata(raised);
+    ax.set_yscale(Scale::Log);
+}
+
 std::string out_path(const char* name) {
     QDir().mkpath("bench-figure-out");
     return std::string("bench-figure-out/") + name;
@@ -86,6 +101,16 @@ void BM_MillionLineScreen(benchmark::State& state) {
     for (auto _ : state) {
         Figure fig;
         million_figure(fig);
+        QPainter painter(&screen);
+        fig.render(painter, 1000, 700, 100.0);
+    }
+}
+
+void BM_MillionLineLogYScreen(benchmark::State& state) {
+    QImage screen(1000, 700, QImage::Format_RGB32);
+    for (auto _ : state) {
+        Figure fig;
+        million_log_figure(fig);
         QPainter painter(&screen);
         fig.render(painter, 1000, 700, 100.0);
     }
@@ -121,6 +146,7 @@ void BM_FarCurveInFixedWindowScreen(benchmark::State& state) {
 BENCHMARK(BM_FarCurveInFixedWindowScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CurvesLegendPng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MillionLineScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MillionLineLogYScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MillionLinePng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {
