@@ -49,21 +49,31 @@ void ErrorBar::draw(RenderContext& ctx) {
     const double cap = ctx.px(props_.capsize_pt);
     const double ms = ctx.px(props_.markersize_pt);
     QRectF ext;
-    struct Bar { QPointF a, b; bool vertical; };
+    struct Bar { QPointF a, b; bool vertical; bool a_cut = false; };
     std::vector<Bar> bars;
+    // On a log axis a bar reaching zero or below ends at the low edge of the view, as
+    // matplotlib clips it; a point there is not drawn at all.
+    const auto [x_lo, x_hi] = axes()->xlim();
+    const auto [y_lo, y_hi] = axes()->ylim();
+    const auto bar = [&](QPointF low, QPointF high, bool vertical, double x, double y) {
+        if (std::isfinite(low.x()) && std::isfinite(low.y())) return Bar{low, high, vertical};
+        const QPointF edge = vertical ? axes()->project(x, std::min(y_lo, y_hi)) : axes()->project(std::min(x_lo, x_hi), y);
+        return Bar{edge, high, vertical, true};
+    };
     for (std::size_t i = 0; i < x_.size(); ++i) {
         if (!std::isfinite(x_[i]) || !std::isfinite(y_[i])) continue;
         const QPointF c = axes()->project(x_[i], y_[i]);
+        if (!std::isfinite(c.x()) || !std::isfinite(c.y())) continue;
         points_.push_back(c);
         const double dy = at(yerr_, i);
         if (std::isfinite(dy) && dy != 0.0) {
-            bars.push_back({axes()->project(x_[i], y_[i] - std::abs(dy)),
-                            axes()->project(x_[i], y_[i] + std::abs(dy)), true});
+            bars.push_back(bar(axes()->project(x_[i], y_[i] - std::abs(dy)),
+                               axes()->project(x_[i], y_[i] + std::abs(dy)), true, x_[i], y_[i]));
         }
         const double dx = at(props_.xerr, i);
         if (std::isfinite(dx) && dx != 0.0) {
-            bars.push_back({axes()->project(x_[i] - std::abs(dx), y_[i]),
-                            axes()->project(x_[i] + std::abs(dx), y_[i]), false});
+            bars.push_back(bar(axes()->project(x_[i] - std::abs(dx), y_[i]),
+                               axes()->project(x_[i] + std::abs(dx), y_[i]), false, x_[i], y_[i]));
         }
         QRectF r(c.x() - ms, c.y() - ms, 2 * ms, 2 * ms);
         ext = ext.isNull() ? r : ext.united(r);
@@ -93,6 +103,7 @@ void ErrorBar::draw(RenderContext& ctx) {
         p->drawLine(b.a, b.b);
         if (cap <= 0.0) continue;
         for (QPointF e : {b.a, b.b}) {
+            if (e == b.a && b.a_cut) continue;  // its cap lies far outside the view
             if (b.vertical) p->drawLine(QPointF(e.x() - cap, e.y()), QPointF(e.x() + cap, e.y()));
             else p->drawLine(QPointF(e.x(), e.y() - cap), QPointF(e.x(), e.y() + cap));
         }

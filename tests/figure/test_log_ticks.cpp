@@ -5,12 +5,14 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
 
 #include "figure/figure.h"
+#include "figure/errorbar.h"
 #include "figure/line2d.h"
 #include "figure/power_label.h"
 #include "figure_reference.h"
@@ -180,4 +182,25 @@ TEST(LogTicks, PowerLabelsAreSetLikeMathtext) {
     }
     EXPECT_FALSE(is_power_label("1000"));
     EXPECT_FALSE(is_power_label("^{3}"));
+}
+
+// An error bar reaching zero on a log axis ends at the view's low edge (matplotlib clips it
+// there); a point at zero is left out; nothing drawn is non-finite.
+TEST(LogTicks, ErrorBarsThroughZeroEndAtTheLowEdge) {
+    Figure fig(4.0, 3.0, 100.0);
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    const std::vector<double> x = {1.0, 2.0, 3.0}, y = {1.0, 10.0, 0.0}, err = {2.0, 5.0, 1.0};
+    auto bars = ax.errorbar(x, y, err, ErrorBarProps{});
+    ax.set_yscale(Scale::Log);
+    QImage image(400, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    fig.render(painter, 400, 300, 100.0);
+    painter.end();
+    const QRectF drawn = bars->extent();
+    const QRectF box = ax.device_box();
+    ASSERT_TRUE(std::isfinite(drawn.top()) && std::isfinite(drawn.bottom()));
+    EXPECT_LE(drawn.bottom(), box.bottom() + 1e-6);
+    // The first bar (1 − 2 < 0) runs down to the bottom spine.
+    EXPECT_NEAR(drawn.bottom(), box.bottom(), 1.0);
 }
