@@ -47,10 +47,16 @@ void FillBetween::draw(RenderContext& ctx) {
         upper.clear();
         lower.clear();
     };
+    // On a log y axis an edge at zero or below runs along the view's low edge, as matplotlib
+    // clips it; a sample with no place on a log x axis breaks the band.
+    const auto [y_lo, y_hi] = axes()->ylim();
+    const double low_y = axes()->project(axes()->xlim().first, std::min(y_lo, y_hi)).y();
+    const auto edge = [&](QPointF p) { return std::isfinite(p.y()) ? p : QPointF(p.x(), low_y); };
     for (std::size_t i = 0; i < x_.size(); ++i) {
-        if (std::isfinite(x_[i]) && std::isfinite(y1_[i]) && std::isfinite(y2_[i])) {
-            upper << axes()->project(x_[i], y1_[i]);
-            lower << axes()->project(x_[i], y2_[i]);
+        const QPointF a = axes()->project(x_[i], y1_[i]);
+        if (std::isfinite(x_[i]) && std::isfinite(y1_[i]) && std::isfinite(y2_[i]) && std::isfinite(a.x())) {
+            upper << edge(a);
+            lower << edge(axes()->project(x_[i], y2_[i]));
         } else {
             flush();
         }

@@ -13,6 +13,7 @@
 
 #include "figure/figure.h"
 #include "figure/errorbar.h"
+#include "figure/fill_between.h"
 #include "figure/line2d.h"
 #include "figure/power_label.h"
 #include "figure_reference.h"
@@ -203,4 +204,23 @@ TEST(LogTicks, ErrorBarsThroughZeroEndAtTheLowEdge) {
     EXPECT_LE(drawn.bottom(), box.bottom() + 1e-6);
     // The first bar (1 − 2 < 0) runs down to the bottom spine.
     EXPECT_NEAR(drawn.bottom(), box.bottom(), 1.0);
+}
+
+// A band whose lower edge reaches zero or below on a log axis fills down to the view's low
+// edge, as matplotlib clips it, and stays finite.
+TEST(LogTicks, BandsThroughZeroFillDownToTheLowEdge) {
+    Figure fig(4.0, 3.0, 100.0);
+    Axes& ax = fig.add_subplot(1, 1, 0);
+    const std::vector<double> x = {1.0, 2.0, 3.0}, upper = {2.0, 20.0, 200.0}, lower = {0.5, -1.0, 100.0};
+    FillProps props;
+    auto band = ax.fill_between(x, upper, lower, props);
+    ax.set_yscale(Scale::Log);
+    QImage image(400, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    fig.render(painter, 400, 300, 100.0);
+    painter.end();
+    const QRectF drawn = band->extent();
+    ASSERT_TRUE(std::isfinite(drawn.top()) && std::isfinite(drawn.bottom()));
+    EXPECT_NEAR(drawn.bottom(), ax.device_box().bottom(), 1.0);
 }
