@@ -248,6 +248,20 @@ TEST(RamanDeconvolution, TheWorkBudgetSetsEachSolversEvaluations) {
         EXPECT_FALSE(deconvolution_budgets(refused, 100, 1, 3).has_value()) << refused;
 }
 
+// A descent that stops sooner cannot fit better: with work for only the 20 bounded evaluations of
+// 5 pseudo-Voigt peaks on 241 samples (20·26·266), the fit of the wandering spectrum ends short of
+// where the default budget takes it.
+TEST(RamanDeconvolution, TheWorkBudgetReachesTheSolvers) {
+    const Spectrum s = wandering_spectrum();
+    DeconvolutionLimits unhurried;
+    unhurried.clock_limit_s = std::numeric_limits<double>::infinity();
+    DeconvolutionLimits brief = unhurried;
+    brief.work_budget = 20.0 * 26 * 266;
+    const double r2_brief = raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt", brief).r2;
+    const double r2_default = raman_deconvolution(s.x, s.y, 5, "Pseudo-Voigt", unhurried).r2;
+    EXPECT_LT(r2_brief, r2_default);
+}
+
 // 300 000 samples: eight pseudo-Voigt peaks could not take 20 iterations within the work budget,
 // one Lorentzian can and finds the line.
 TEST(RamanDeconvolution, ASpectrumTooLargeForTheWorkBudgetIsRefused) {
