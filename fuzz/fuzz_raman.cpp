@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxSamples = 64;
 const char* const kShapes[] = {"Lorentziano", "Gaussiano", "Pseudo-Voigt"};
-constexpr double kWorkBudgets[] = {1e6, 1e5, 2e4};
+constexpr double kWorkBudgets[] = {2e5, 4e4, 1e4};
 
 }  // namespace
 
