@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -49,6 +50,20 @@ void BM_RamanPseudoVoigt8(benchmark::State& state) {
     state.counters["R2"] = r2;
 }
 BENCHMARK(BM_RamanPseudoVoigt8)->Unit(benchmark::kMillisecond);
+
+// Eight pseudo-Voigt peaks asked of 4000 points of noise: no fit converges, so both solvers
+// spend their whole work budget; this is the longest a deconvolution of that size takes.
+void BM_RamanNoiseSpendsItsBudget(benchmark::State& state) {
+    std::vector<double> x, y;
+    std::uint64_t seed = 12345;
+    for (std::size_t i = 0; i < kPoints; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        x.push_back(200.0 + 1600.0 * static_cast<double>(i) / static_cast<double>(kPoints - 1));
+        y.push_back(static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5);
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(velorim::experimental::raman_deconvolution(x, y, 8, "Pseudo-Voigt").r2);
+}
+BENCHMARK(BM_RamanNoiseSpendsItsBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_RamanLorentzian3(benchmark::State& state) {
     Spectrum s;
