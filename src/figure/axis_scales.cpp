@@ -12,8 +12,8 @@ namespace velorim::figure {
 
 namespace {
 
-// Artists drawn through a grid mapped linearly to the device.
-constexpr std::array<const char*, 3> kGridKinds = {"image", "contour", "contourf"};
+// Fields sampled on a grid: a log axis would squeeze the grid and lose its samples at zero.
+constexpr std::array<const char*, 5> kGridKinds = {"image", "contour", "contourf", "quiver", "streamplot"};
 
 bool holds_grid(const Axes& ax) {
     return std::any_of(ax.artists().begin(), ax.artists().end(), [](const auto& a) {

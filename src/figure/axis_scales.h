@@ -1,8 +1,8 @@
 #pragma once
 // Scales chosen for a whole figure (the toolbar's log toggles, a project's saved view): x and y
 // of every plain 2D axes but those whose style locks the scale (a twin's y, residuals). Axes
-// holding a field on a grid (image, contours) stay linear, and so does an axis without a
-// positive value.
+// holding a field on a grid (image, contours, arrows, streamlines) stay linear, and so does an
+// axis without a positive value.
 #include "figure/scale.h"
 
 namespace velorim::figure {

@@ -96,6 +96,19 @@ TEST_F(LogAxes, NothingPositiveKeepsTheAxisLinearAndSaysSo) {
     EXPECT_TRUE(env.dialogs.errors.empty());
 }
 
+// A map is a field on a grid: it keeps its linear axes, and the status bar says so.
+TEST_F(LogAxes, AFilledContourMapStaysLinear) {
+    OpenEnvironment env;
+    env.set_type(QStringLiteral("Contourf"));
+    env.set_expression(QStringLiteral("x*y"));
+    env.ui->draw();
+    ASSERT_FALSE(env.axes().empty());
+    QTest::keyClick(env.ui->canvas, 'l');
+    EXPECT_EQ(env.axes().front()->yscale(), Scale::Linear);
+    EXPECT_FALSE(env.ui->toolbar->action("logy")->isChecked());
+    EXPECT_TRUE(env.window->statusBar()->currentMessage().contains(QStringLiteral("não aplicada")));
+}
+
 // The derivative's twin holds a signed quantity: its y stays linear, its x follows the host's.
 TEST_F(LogAxes, ATwinAxisKeepsItsOwnLinearY) {
     OpenEnvironment env;
