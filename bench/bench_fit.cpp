@@ -3,7 +3,9 @@
 // smart fit of a thermal-lens transient (peers: bench/peer/bench_peer.py b02–b04 and
 // bench/peer_fit.py), and both searches on a million noisy samples. The searches spread their fits
 // over the worker threads, so they are timed by the wall clock; `taskset -c 0` gives their
-// single-core figures.
+// single-core figures. Each loop keeps its fit alive through the parameters' array, never through
+// the double it reports: Debian's benchmark 1.7.1 under GCC 12 can hand back a garbage double
+// from DoNotOptimize(double&) (an R² of 4.6e-310 was seen).
 #include "core/experimental/fitting/fitting.h"
 #include "core/experimental/fitting/models.h"
 #include "core/experimental/fitting/thermal_lens.h"
@@ -70,8 +72,9 @@ void BM_GaussianLm2000(benchmark::State& state) {
     const auto func = *ve::model_by_name("Gaussiano");
     double r2 = 0;
     for (auto _ : state) {
-        r2 = ve::_try(func, d.x, d.y, p0).second;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::_try(func, d.x, d.y, p0);
+        r2 = fit.second;
+        benchmark::DoNotOptimize(fit.first.data());
     }
     state.counters["r2"] = r2;
 }
@@ -133,8 +136,6 @@ void BM_ThermalLensAppSearch5000(benchmark::State& state) {
         const auto fit = ve::fit_thermal_lens_robust(d.x, d.y);
         r2 = fit.r2;
         starts = fit.starts;
-        // A pointer, not the double: Debian's benchmark 1.7.1 under GCC 12 hands back a garbage
-        // double from DoNotOptimize here.
         benchmark::DoNotOptimize(fit.params.data());
     }
     state.counters["r2"] = r2;
@@ -146,8 +147,9 @@ void BM_AutomaticSearch1000(benchmark::State& state) {
     const auto& d = gausslike();
     double r2 = 0;
     for (auto _ : state) {
-        r2 = ve::apply_fit(d.x, d.y, "Automático (Melhor Ajuste)")->r2;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::apply_fit(d.x, d.y, "Automático (Melhor Ajuste)");
+        r2 = fit->r2;
+        benchmark::DoNotOptimize(fit->popt.data());
     }
     state.counters["r2"] = r2;
 }
@@ -157,8 +159,9 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     const auto& d = thermal_lens();
     double r2 = 0;
     for (auto _ : state) {
-        r2 = ve::apply_fit(d.x, d.y, "Ajuste Inteligente (IA)")->r2;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::apply_fit(d.x, d.y, "Ajuste Inteligente (IA)");
+        r2 = fit->r2;
+        benchmark::DoNotOptimize(fit->popt.data());
     }
     state.counters["r2"] = r2;
 }
@@ -185,8 +188,9 @@ void BM_SearchMillionNoisy(benchmark::State& state, const char* fit_type) {
     const auto& d = million_noisy();
     double r2 = 0;
     for (auto _ : state) {
-        r2 = ve::apply_fit(d.x, d.y, fit_type)->r2;
-        benchmark::DoNotOptimize(r2);
+        const auto fit = ve::apply_fit(d.x, d.y, fit_type);
+        r2 = fit->r2;
+        benchmark::DoNotOptimize(fit->popt.data());
     }
     state.counters["r2"] = r2;
 }

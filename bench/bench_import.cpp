@@ -29,7 +29,7 @@ void BM_LoadFileText1M(benchmark::State& state) {
     velorim::experimental::ExperimentalEngine engine;
     for (auto _ : state) {
         engine.load_file(text_file());
-        benchmark::DoNotOptimize(engine.df->channels[1].values.back());
+        benchmark::DoNotOptimize(engine.df->channels[1].values.data());
     }
     state.counters["rows"] = static_cast<double>(engine.df->row_count());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(std::filesystem::file_size(text_file())));
