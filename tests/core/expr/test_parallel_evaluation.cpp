@@ -2,6 +2,7 @@
 // many threads took part.
 #include "base/worker_pool.h"
 #include "core/expr/parser_engine.h"
+#include "core/expr/value.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +33,33 @@ struct WorkerLimit {
     ~WorkerLimit() { velorim::numerics::limit_workers(std::numeric_limits<std::size_t>::max()); }
 };
 
+// Large freed arrays are kept for the next request of their size, so an evaluation may receive
+// the storage of the previous one with its values still in it: a piece it failed to write would
+// look right. Filling the kept blocks first makes such a piece show.
+void spoil_recycled_blocks(std::size_t n) {
+    std::vector<velorim::expr::Samples> held;
+    for (int k = 0; k < 3; ++k) held.emplace_back(n, -1.25e300);
+}
+
+// The evaluation of `expression` on `x` with 1 thread, 2 threads and every worker.
+std::vector<std::vector<double>> at_each_width(const char* expression, const std::vector<double>& x) {
+    const ParserEngine parser;
+    const auto f = parser.build_1d_function(expression);
+    std::vector<std::vector<double>> results;
+    for (const std::size_t workers : {std::size_t{0}, std::size_t{1}, std::numeric_limits<std::size_t>::max()}) {
+        spoil_recycled_blocks(x.size());
+        const WorkerLimit limit(workers);
+        results.push_back(velorim::expr::real_part(parser.safe_evaluate_1d(f, Value::array(x))));
+    }
+    return results;
+}
+
 TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
     const std::vector<double> x = samples(1'000'003);  // not a whole number of pieces or blocks
-    const ParserEngine parser;
-    const auto f = parser.build_1d_function("exp(-x**2)*cos(5*x)+x**3/1000+sqrt(x)+log(x)*sin(x)");
-    const auto run = [&](std::size_t workers) {
-        const WorkerLimit limit(workers);
-        return velorim::expr::real_part(parser.safe_evaluate_1d(f, Value::array(x)));
-    };
-    const std::vector<double> one = run(0), two = run(1), all = run(std::numeric_limits<std::size_t>::max());
-    EXPECT_TRUE(same_bits(one, two));
-    EXPECT_TRUE(same_bits(one, all));
+    const auto widths = at_each_width("exp(-x**2)*cos(5*x)+x**3/1000+sqrt(x)+log(x)*sin(x)", x);
+    const std::vector<double>& one = widths[0];
+    EXPECT_TRUE(same_bits(one, widths[1]));
+    EXPECT_TRUE(same_bits(one, widths[2]));
     // Every element against libm (the kernels are within 4 ulp of it): a piece left out or
     // written twice shows here even when the threads agree.
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -56,6 +73,25 @@ TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
     }
     EXPECT_TRUE(std::isnan(one[x.size() / 3]));
     EXPECT_TRUE(std::isnan(one[x.size() / 2]));  // sin(inf) is NaN
+}
+
+// Ten million samples: hundreds of pieces, so every worker takes many, in an order that changes
+// from run to run.
+TEST(ParallelEvaluation, TenMillionSamplesDoNotDependOnTheThreadCount) {
+    const std::vector<double> x = samples(10'000'019);
+    const auto widths = at_each_width("sin(x)*x+exp(-x**2)", x);
+    const std::vector<double>& one = widths[0];
+    EXPECT_TRUE(same_bits(one, widths[1]));
+    EXPECT_TRUE(same_bits(one, widths[2]));
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double v = x[i];
+        const double expected = std::sin(v) * v + std::exp(-v * v);
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(one[i])) << i;
+        } else {
+            ASSERT_NEAR(one[i], expected, 1e-13 * std::max(1.0, std::fabs(expected))) << i;
+        }
+    }
 }
 
 }  // namespace
