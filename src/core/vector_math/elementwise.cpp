@@ -24,6 +24,7 @@ double scalar(Function f, double v) {
         case Function::log: return std::log(v);
         case Function::log10: return std::log10(v);
         case Function::erf: return std::erf(v);
+        case Function::sqrt: return std::sqrt(v);
     }
     return v;
 }

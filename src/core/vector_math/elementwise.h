@@ -7,7 +7,8 @@
 
 namespace velorim::vector_math {
 
-enum class Function { sin, cos, tan, asin, acos, atan, sinh, cosh, tanh, exp, log, log10, erf };
+// sqrt is correctly rounded on every path, as IEEE arithmetic requires of it.
+enum class Function { sin, cos, tan, asin, acos, atan, sinh, cosh, tanh, exp, log, log10, erf, sqrt };
 
 enum class InstructionSet { avx512, avx2, scalar };
 

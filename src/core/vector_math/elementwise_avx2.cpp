@@ -51,6 +51,8 @@ VELORIM_AVX2 void map(const double* in, double* out, std::size_t n) {
     }
 }
 
+VELORIM_AVX2 inline Vector sqrt_vector(Vector v) { return _mm256_sqrt_pd(v); }
+
 // A zero base sends the vector pow down its scalar path; such a vector is done lane by lane.
 VELORIM_AVX2 inline Vector pow_vector(Vector base, Vector exponent) {
     if (_mm256_movemask_pd(_mm256_cmp_pd(base, _mm256_setzero_pd(), _CMP_EQ_OQ)) == 0) {
@@ -80,6 +82,7 @@ VELORIM_AVX2 void apply_avx2(Function f, const double* in, double* out, std::siz
         case Function::log: return map<_ZGVdN4v_log>(in, out, n);
         case Function::log10: return map<_ZGVdN4v_log10>(in, out, n);
         case Function::erf: return map<_ZGVdN4v_erf>(in, out, n);
+        case Function::sqrt: return map<sqrt_vector>(in, out, n);
     }
 }
 

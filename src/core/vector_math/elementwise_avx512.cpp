@@ -51,6 +51,9 @@ VELORIM_AVX512 void map(const double* in, double* out, std::size_t n) {
     }
 }
 
+// Every lane under an all-ones mask: GCC 12's _mm512_sqrt_pd warns of its own undefined operand.
+VELORIM_AVX512 inline Vector sqrt_vector(Vector v) { return _mm512_mask_sqrt_pd(v, 0xFF, v); }
+
 // A zero base sends the vector pow down its scalar path; such a vector is done lane by lane.
 VELORIM_AVX512 inline Vector pow_vector(Vector base, Vector exponent) {
     if (_mm512_cmp_pd_mask(base, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0) {
@@ -80,6 +83,7 @@ VELORIM_AVX512 void apply_avx512(Function f, const double* in, double* out, std:
         case Function::log: return map<_ZGVeN8v_log>(in, out, n);
         case Function::log10: return map<_ZGVeN8v_log10>(in, out, n);
         case Function::erf: return map<_ZGVeN8v_erf>(in, out, n);
+        case Function::sqrt: return map<sqrt_vector>(in, out, n);
     }
 }
 

@@ -59,6 +59,7 @@ double libm(Function f, double v) {
         case Function::log: return std::log(v);
         case Function::log10: return std::log10(v);
         case Function::erf: return std::erf(v);
+        case Function::sqrt: return std::sqrt(v);
     }
     return kNaN;
 }
@@ -95,6 +96,20 @@ TEST_P(Elementwise, FunctionsAgreeWithLibm) {
     std::vector<double> in_place = a;  // the models call it with the output over the input
     vm::detail::apply(GetParam().set, Function::exp, in_place.data(), in_place.data(), a.size());
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_LE(ulp_distance(in_place[i], std::exp(a[i])), 4) << a[i];
+}
+
+// IEEE arithmetic rounds a square root correctly, so every path owes libm's exact bits, the NaN
+// of a negative argument included.
+TEST_P(Elementwise, SquareRootIsExact) {
+    if (!GetParam().available()) GTEST_SKIP() << "processador sem " << GetParam().name;
+    std::vector<double> a = arguments();
+    a.insert(a.end(), {2.0, 1e-300, 4.0 * (1.0 + 1e-16), 0x1.fffffffffffffp-1, -4.0});
+    std::vector<double> out(a.size());
+    vm::detail::apply(GetParam().set, Function::sqrt, a.data(), out.data(), a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double expected = std::sqrt(a[i]);
+        ASSERT_EQ(std::memcmp(&out[i], &expected, sizeof(double)), 0) << a[i] << ": " << out[i] << " " << expected;
+    }
 }
 
 TEST_P(Elementwise, PowerKeepsTheSpecialValuesOfPow) {
