@@ -1,5 +1,6 @@
 #include "core/expr/block_kernels.h"
 
+#include "base/cpu_features.h"
 #include "core/vector_math/elementwise.h"
 
 #include <cmath>
@@ -25,17 +26,30 @@ std::optional<Function> elementary(Opcode op) {
         case Opcode::Exp: return Function::exp;
         case Opcode::Log: return Function::log;
         case Opcode::Log10: return Function::log10;
+        case Opcode::Sqrt: return Function::sqrt;
         default: return std::nullopt;
     }
 }
 
+// The loops below are also built for AVX2, four lanes where baseline x86-64 has two: a block's
+// arithmetic costs as much as its elementary functions otherwise. Arithmetic is exact at any
+// width, and AVX2 without FMA cannot fuse a multiply into an add, so both builds give the same bits.
+#if defined(__x86_64__)
+#define VELORIM_WIDE_ARITHMETIC __attribute__((target("avx2")))
+bool wide_arithmetic() { return numerics::has_avx2_fma(); }
+#else
+#define VELORIM_WIDE_ARITHMETIC
+bool wide_arithmetic() { return false; }
+#endif
+
 template <class F>
-void map_unary(const double* a, double* out, std::size_t n, F f) {
+[[gnu::always_inline]] inline void unary_loop(const double* a, double* out, std::size_t n, F f) {
     for (std::size_t i = 0; i < n; ++i) out[i] = f(a[i]);
 }
 
 template <class F>
-void map_binary(const double* a, double a_scalar, const double* b, double b_scalar, double* out, std::size_t n, F f) {
+[[gnu::always_inline]] inline void binary_loop(const double* a, double a_scalar, const double* b, double b_scalar,
+                                               double* out, std::size_t n, F f) {
     if (a && b) {
         for (std::size_t i = 0; i < n; ++i) out[i] = f(a[i], b[i]);
     } else if (a) {
@@ -45,6 +59,29 @@ void map_binary(const double* a, double a_scalar, const double* b, double b_scal
     } else {
         for (std::size_t i = 0; i < n; ++i) out[i] = f(a_scalar, b_scalar);
     }
+}
+
+template <class F>
+VELORIM_WIDE_ARITHMETIC void wide_unary(const double* a, double* out, std::size_t n, F f) {
+    unary_loop(a, out, n, f);
+}
+
+template <class F>
+VELORIM_WIDE_ARITHMETIC void wide_binary(const double* a, double a_scalar, const double* b, double b_scalar, double* out,
+                                         std::size_t n, F f) {
+    binary_loop(a, a_scalar, b, b_scalar, out, n, f);
+}
+
+template <class F>
+void map_unary(const double* a, double* out, std::size_t n, F f) {
+    if (wide_arithmetic()) return wide_unary(a, out, n, f);
+    unary_loop(a, out, n, f);
+}
+
+template <class F>
+void map_binary(const double* a, double a_scalar, const double* b, double b_scalar, double* out, std::size_t n, F f) {
+    if (wide_arithmetic()) return wide_binary(a, a_scalar, b, b_scalar, out, n, f);
+    binary_loop(a, a_scalar, b, b_scalar, out, n, f);
 }
 
 }  // namespace
@@ -61,7 +98,6 @@ void block_unary(Opcode op, const double* a, double* out, std::size_t n) {
         case Opcode::Cube: return map_unary(a, out, n, [](double v) { return v * v * v; });
         case Opcode::Reciprocal: return map_unary(a, out, n, [](double v) { return 1.0 / v; });
         case Opcode::Abs: return map_unary(a, out, n, [](double v) { return std::fabs(v); });
-        case Opcode::Sqrt: return map_unary(a, out, n, [](double v) { return std::sqrt(v); });
         default: return;
     }
 }

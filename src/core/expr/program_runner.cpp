@@ -86,16 +86,20 @@ private:
     double* reg_im(std::uint32_t r) { return reg_re(r) + kBlock; }
 
     void execute(const Instruction& in, std::size_t start, std::size_t len, double* dst_re, double* dst_im) {
-        Source args[4];
-        for (std::size_t k = 0; k < in.arg_count; ++k) args[k] = source(in.args[k], start);
+        // The common case reads its operands directly: an array of four Sources is zero-filled
+        // with a string store whose start-up costs as much as a short block's arithmetic.
         if (!in.complex && has_block_kernel(in.op)) {
+            const Source a = source(in.args[0], start);
             if (in.arg_count == 1) {
-                block_unary(in.op, args[0].re, dst_re, len);
+                block_unary(in.op, a.re, dst_re, len);
             } else {
-                block_binary(in.op, args[0].re, args[0].scalar.real(), args[1].re, args[1].scalar.real(), dst_re, len);
+                const Source b = source(in.args[1], start);
+                block_binary(in.op, a.re, a.scalar.real(), b.re, b.scalar.real(), dst_re, len);
             }
             return;
         }
+        Source args[4];
+        for (std::size_t k = 0; k < in.arg_count; ++k) args[k] = source(in.args[k], start);
         const bool result_complex = in.complex && in.op != Opcode::Abs;
         std::complex<double> values[4];
         for (std::size_t i = 0; i < len; ++i) {
