@@ -6,7 +6,8 @@ its page faults, as the renderers' calls do) and with the output and temporaries
 and reused through out= (what numpy costs without those faults).
 
 Run with Debian's interpreter right after bench_expr so that both sides share one session:
-    /usr/bin/python3 bench/peer_expr.py [--reps 15]
+    /usr/bin/python3 bench/peer_expr.py [--reps 15] [--tsv]
+--tsv prints one line per case, name, fresh and reused milliseconds, for bench/compare_numpy.py.
 Inputs follow bench/peer/bench_peer.py group b01: x = linspace(-10, 10, N); the grids are
 meshgrid(linspace(-10, 10, 400)) with x along the columns; sigma = 9.
 """
@@ -71,9 +72,11 @@ def median_ms(fn, reps, target_s=0.02):
 
 def main():
     reps = int(sys.argv[sys.argv.index("--reps") + 1]) if "--reps" in sys.argv else 15
+    tsv = "--tsv" in sys.argv
     axis = np.linspace(-10.0, 10.0, 400)
     X, Y = np.meshgrid(axis, axis)
-    print(f"numpy {np.__version__}, median of {reps} repetitions; fresh outputs | reused buffers")
+    if not tsv:
+        print(f"numpy {np.__version__}, median of {reps} repetitions; fresh outputs | reused buffers")
     for name, expr, kind in CASES:
         code = compile(expr, "<expr>", "eval")
         if kind == "grid":
@@ -83,7 +86,10 @@ def main():
             env, y = dict(NS, x=x), x
         fresh = median_ms(lambda: eval(code, env), reps)
         kept = median_ms(reused(expr, x, y), reps)
-        print(f"{name:<24} {fresh:9.3f} ms | {kept:9.3f} ms   {expr}")
+        if tsv:
+            print(f"{name}\t{fresh:.6f}\t{kept:.6f}", flush=True)
+        else:
+            print(f"{name:<24} {fresh:9.3f} ms | {kept:9.3f} ms   {expr}")
 
 
 if __name__ == "__main__":
