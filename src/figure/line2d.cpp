@@ -1,7 +1,10 @@
 #include "figure/line2d.h"
 #include "base/excerpt.h"
 
+#include <QImage>
 #include <QLineF>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <algorithm>
@@ -27,6 +30,10 @@ constexpr std::size_t kChunk = 12;  // points per drawPolyline call: Qt's wide a
                                     // stroker slows down sharply on long self-crossing paths
 constexpr double kDecimateFactor = 2.0;    // thin runs longer than this × box width
 constexpr std::size_t kMarkerThinning = 20000;  // above this many markers, one per pixel
+// From this many markers on a raster device, one marker is painted and stamped at each point
+// snapped to whole pixels, as matplotlib's Agg does: thousands of antialiased ellipses otherwise
+// keep the window's thread busy for tens of milliseconds.
+constexpr std::size_t kStampedMarkers = 64;
 
 bool finite_point(QPointF p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -179,6 +186,33 @@ void Line2D::set_marker(const std::string& marker) {
     marker_ = (marker == "None" || marker == "none") ? "" : marker;
 }
 
+namespace {
+
+// The marker centred on a whole pixel of a transparent image, and that pixel.
+struct MarkerStamp {
+    QImage image;
+    QPoint centre;
+};
+
+MarkerStamp marker_stamp(const std::string& marker, double size, const QColor& edge, const QColor& face,
+                         double edge_width) {
+    const int half = static_cast<int>(std::ceil(0.5 * size + edge_width)) + 2;
+    MarkerStamp stamp{QImage(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied), QPoint(half, half)};
+    stamp.image.fill(Qt::transparent);
+    QPainter painter(&stamp.image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    draw_marker(painter, marker, QPointF(half, half), size, edge, face, edge_width);
+    return stamp;
+}
+
+bool stamps_markers(const QPainter& p, std::size_t count) {
+    const QPaintEngine* engine = p.paintEngine();
+    return count >= kStampedMarkers && engine != nullptr && engine->type() == QPaintEngine::Raster &&
+           p.transform().type() <= QTransform::TxTranslate;
+}
+
+}  // namespace
+
 DataLimits Line2D::data_limits() const {
     if (limits_valid_) return limits_;
     DataLimits lim;
@@ -328,9 +362,18 @@ void Line2D::draw(RenderContext& ctx) {
     if (!marker_points_.empty()) {
         const QColor face = marker_face_.isValid() ? with_alpha(marker_face_, alpha()) : c;
         const QRectF visible = box.adjusted(-ms, -ms, ms, ms);
-        for (const QPointF& mp : marker_points_) {
-            if (clip_on() && !visible.contains(mp)) continue;
-            draw_marker(*p, marker_, mp, ms, c, face, ctx.px(kMarkerEdgePt));
+        if (stamps_markers(*p, marker_points_.size())) {
+            const MarkerStamp stamp = marker_stamp(marker_, ms, c, face, ctx.px(kMarkerEdgePt));
+            for (const QPointF& mp : marker_points_) {
+                if (clip_on() && !visible.contains(mp)) continue;
+                const QPoint at(static_cast<int>(std::lround(mp.x())), static_cast<int>(std::lround(mp.y())));
+                p->drawImage(at - stamp.centre, stamp.image);
+            }
+        } else {
+            for (const QPointF& mp : marker_points_) {
+                if (clip_on() && !visible.contains(mp)) continue;
+                draw_marker(*p, marker_, mp, ms, c, face, ctx.px(kMarkerEdgePt));
+            }
         }
     }
     p->restore();

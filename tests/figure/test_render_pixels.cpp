@@ -79,6 +79,39 @@ TEST(Pixels, AMillionPointsLookLikeTheirEnvelope) {
     EXPECT_FALSE(reddish(img.pixel(f.ax.project(1.0, 8.0).toPoint())));
 }
 
+// Many markers are stamped from one painted marker: each must still sit on its point, with the
+// size of a marker painted on its own (a disc of diameter 8 pt plus its 1 pt edge at 100 dpi).
+TEST(Pixels, ManyMarkersEachSitOnTheirPointAtTheirSize) {
+    for (const int count : {10, 400}) {
+        Figure fig{8.0, 6.0, 100.0};
+        Axes& ax = fig.add_subplot(1, 1, 0);
+        ax.set_xlim(0, 21);
+        ax.set_ylim(0, 21);
+        std::vector<double> x, y;
+        for (int i = 0; i < count; ++i) {
+            x.push_back(1 + i % 20);
+            y.push_back(1 + i / 20);
+        }
+        LineProps p;
+        p.color = "red";
+        p.linestyle = "";
+        p.marker = "o";
+        p.markersize_pt = 8.0;
+        ax.plot(x, y, p);
+        const QImage img = render_image(fig, 100.0);
+        long inked = 0;
+        for (int row = 0; row < img.height(); ++row) {
+            for (int col = 0; col < img.width(); ++col) inked += reddish(img.pixel(col, row)) ? 1 : 0;
+        }
+        for (int i = 0; i < count; ++i) {
+            EXPECT_TRUE(reddish(img.pixel(ax.project(x[i], y[i]).toPoint()))) << count << " markers, #" << i;
+        }
+        const double diameter_px = (8.0 + 1.0) * 100.0 / 72.0;
+        const double disc = M_PI * 0.25 * diameter_px * diameter_px;
+        EXPECT_NEAR(static_cast<double>(inked) / count, disc, 0.15 * disc) << count << " markers";
+    }
+}
+
 TEST(Pixels, HostileInputDrawsSomethingSane) {
     {   // zero-size figure
         Figure fig(0.0, 0.0, 100.0);
