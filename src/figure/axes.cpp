@@ -495,7 +495,9 @@ void Axes::draw_axis(RenderContext& ctx, const TickSet& major, const TickSet& mi
     };
     const double major_out = draw_ticks(major, s.major_length_pt, s.major_width_pt);
     const double minor_out = draw_ticks(minor, s.minor_length_pt, s.minor_width_pt);
-    const double start = edge + out_dir * ((s.ticks_visible ? major_out : 0.0) + ctx.px(s.pad_pt));
+    // Summed in the order each axis always summed them: the labels keep their pixel rows.
+    const double tick_out = s.ticks_visible ? major_out : 0.0;
+    const double start = horizontal ? edge + tick_out + ctx.px(s.pad_pt) : edge + out_dir * (tick_out + ctx.px(s.pad_pt));
     double reach = start;
     TextProps tp;
     tp.font.size_pt = s.label_size_pt;
