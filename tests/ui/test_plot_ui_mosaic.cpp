@@ -90,7 +90,9 @@ TEST_F(Mosaic, MalformedCommandsReportSyntaxAndLeaveTheFigure) {
         env.ui->draw();
         ASSERT_EQ(env.dialogs.errors.size(), 1u) << c.command;
         EXPECT_EQ(env.dialogs.errors[0].title, "Erro de Sintaxe");
-        if (c.message) EXPECT_EQ(env.dialogs.errors[0].text, QString::fromUtf8(c.message)) << c.command;
+        if (c.message) {
+            EXPECT_EQ(env.dialogs.errors[0].text, QString::fromUtf8(c.message)) << c.command;
+        }
         ASSERT_EQ(env.axes().size(), 1u) << c.command;
         EXPECT_EQ(env.axes()[0]->artists_of<figure::Line2D>().size(), 1u) << "the figure is untouched";
     }

@@ -134,7 +134,9 @@ TEST_F(ThermalLensWorkflow, FailuresAndTheImportedTable) {
         average(env);
         ASSERT_EQ(env.dialogs.errors.size(), 1u) << c.col_y;
         EXPECT_EQ(env.dialogs.errors[0].title, QStringLiteral("Erro na Média TL"));
-        if (c.message) EXPECT_EQ(env.dialogs.errors[0].text, QString::fromUtf8(c.message));
+        if (c.message) {
+            EXPECT_EQ(env.dialogs.errors[0].text, QString::fromUtf8(c.message));
+        }
         EXPECT_TRUE(env.axes().empty()) << "the figure is left as it was";
     }
     // Averaging reads its files beside the imported table: Ctrl+G draws the imported file again.
