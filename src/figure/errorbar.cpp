@@ -53,11 +53,12 @@ void ErrorBar::draw(RenderContext& ctx) {
     std::vector<Bar> bars;
     // On a log axis a bar reaching zero or below ends at the low edge of the view, as
     // matplotlib clips it; a point there is not drawn at all.
-    const auto [x_lo, x_hi] = axes()->xlim();
-    const auto [y_lo, y_hi] = axes()->ylim();
+    // Named values, not structured bindings: clang cannot capture those in the lambda below.
+    const double x_low = std::min(axes()->xlim().first, axes()->xlim().second);
+    const double y_low = std::min(axes()->ylim().first, axes()->ylim().second);
     const auto bar = [&](QPointF low, QPointF high, bool vertical, double x, double y) {
         if (std::isfinite(low.x()) && std::isfinite(low.y())) return Bar{low, high, vertical};
-        const QPointF edge = vertical ? axes()->project(x, std::min(y_lo, y_hi)) : axes()->project(std::min(x_lo, x_hi), y);
+        const QPointF edge = vertical ? axes()->project(x, y_low) : axes()->project(x_low, y);
         return Bar{edge, high, vertical, true};
     };
     for (std::size_t i = 0; i < x_.size(); ++i) {
