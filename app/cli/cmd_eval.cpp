@@ -84,7 +84,7 @@ int run_eval(const velorim::cli::CliArgs& args) {
         x = Value::array(sample_range(args, "x"));
         evaluate = [&] { return parser.safe_evaluate_1d(parser.build_1d_function(expression, params), x); };
     }
-    const Value result = evaluate();
+    Value result = evaluate();
     velorim::cli::JsonObjectStream out(std::cout);
     out.member("shape", shape_json(result));
     if (args.flag("summary")) {
@@ -92,6 +92,8 @@ int run_eval(const velorim::cli::CliArgs& args) {
     } else {
         out.numbers("values", result.re);
     }
+    // Released before the timed runs, which then hold one result at a time, as a redraw does.
+    result = Value{};
     if (args.flag("time")) out.member("eval_ms", median_ms(evaluate));
     out.finish();
     return 0;
