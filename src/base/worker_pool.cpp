@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <limits>
@@ -16,6 +17,11 @@
 namespace velorim::numerics {
 
 namespace {
+
+// A worker that runs out of work watches for the next job this long before it sleeps: a sleeping
+// thread takes tens of microseconds to wake on a virtual machine, longer than the pieces of a
+// redraw or of a fit's evaluations, which come back to back.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(200);
 
 // The processors this process may run on (a container or `taskset` can allow fewer than the
 // machine has).
@@ -57,6 +63,7 @@ public:
         {
             const std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < helpers; ++i) tickets_.push_back(job);
+            waiting_tickets_.fetch_add(helpers, std::memory_order_release);
         }
         if (helpers == 1) {
             wake_.notify_one();
@@ -66,8 +73,16 @@ public:
     }
 
 private:
+    void watch_for_work() const {
+        const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+        while (waiting_tickets_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+    }
+
     void work() {
         while (true) {
+            watch_for_work();
             std::shared_ptr<ParallelJob> job;
             {
                 std::unique_lock lock(mutex_);
@@ -75,6 +90,7 @@ private:
                 if (quit_) return;
                 job = std::move(tickets_.front());
                 tickets_.pop_front();
+                waiting_tickets_.fetch_sub(1, std::memory_order_relaxed);
             }
             while (job->run_next()) {
             }
@@ -84,6 +100,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::shared_ptr<ParallelJob>> tickets_;
+    std::atomic<std::size_t> waiting_tickets_{0};  // tickets_.size(), readable without the lock
     bool quit_ = false;
     std::atomic<std::size_t> limit_{std::numeric_limits<std::size_t>::max()};
     std::vector<std::thread> threads_;
