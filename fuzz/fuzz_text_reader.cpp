@@ -17,9 +17,9 @@ using velorim::experimental::TextTableParser;
 
 std::optional<DataTable> parse_in_pieces(std::string_view text, std::size_t cut) {
     TextTableParser parser;
-    parser.feed(text.substr(0, cut));
-    parser.feed(text.substr(cut));
     try {
+        parser.feed(text.substr(0, cut));
+        parser.feed(text.substr(cut));
         return parser.finish();
     } catch (const velorim::Error&) {
         return std::nullopt;

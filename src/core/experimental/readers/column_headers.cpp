@@ -80,8 +80,8 @@ std::vector<std::string> cut_at_blanks(std::string_view line, std::size_t min_ru
 // How many numbers the table reader finds on one line (0 or 1 when it keeps no row).
 std::size_t numbers_on(std::string_view line) {
     TextTableParser parser;
-    parser.feed(line);
     try {
+        parser.feed(line);
         return parser.finish().channels.size();
     } catch (const std::exception&) {
         return 0;

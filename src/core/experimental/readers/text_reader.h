@@ -16,6 +16,7 @@ namespace velorim::experimental {
 // Feeds bytes in any chunking; the result does not depend on where the chunks are cut.
 class TextTableParser {
 public:
+    // Throws "Arquivo binário, não texto: contém bytes nulos." at the first NUL byte.
     void feed(std::string_view bytes) { feed_utf8(decoder_.decode(bytes)); }
     // Ends the input and hands over the table; throws "Arquivo sem dados (X,Y) extraíveis."
     // when no row of at least two numbers was found.
