@@ -3,6 +3,7 @@
 #include "base/cancellation.h"
 #include "base/worker_pool.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -66,13 +67,17 @@ private:
 }  // namespace
 
 void parallel_for(std::size_t count, const std::function<void(std::size_t)>& body) {
+    parallel_for(count, count == 0 ? 0 : count - 1, body);
+}
+
+void parallel_for(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& body) {
     if (count == 0) return;
-    if (count == 1) {
-        body(0);
+    if (count == 1 || helpers == 0) {
+        for (std::size_t i = 0; i < count; ++i) body(i);
         return;
     }
     auto job = std::make_shared<LoopJob>(count, body);
-    run_with_workers(job, count - 1);
+    run_with_workers(job, std::min(helpers, count - 1));
     job->finish();
 }
 

@@ -9,4 +9,8 @@ namespace velorim::numerics {
 
 void parallel_for(std::size_t count, const std::function<void(std::size_t)>& body);
 
+// The same with at most `helpers` threads besides the caller, for pieces so short that a thread
+// costs more to bring in than a few of them take.
+void parallel_for(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& body);
+
 }  // namespace velorim::numerics

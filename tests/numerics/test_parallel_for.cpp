@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -15,6 +19,27 @@ TEST(ParallelFor, RunsEveryIndexOnceAndWaitsForAll) {
         std::vector<std::atomic<int>> runs(count);
         velorim::numerics::parallel_for(count, [&](std::size_t i) { runs[i].fetch_add(1); });
         for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(runs[i].load(), 1) << count << " " << i;
+    }
+}
+
+// Pieces that take a while, so that every thread allowed in has time to join.
+TEST(ParallelFor, NoMoreThreadsThanTheHelpersAllowed) {
+    if (std::thread::hardware_concurrency() < 3) GTEST_SKIP() << "poucos processadores";
+    for (const std::size_t helpers : {std::size_t{0}, std::size_t{1}, std::size_t{2}}) {
+        std::mutex mutex;
+        std::set<std::thread::id> threads;
+        std::vector<std::atomic<int>> runs(64);
+        velorim::numerics::parallel_for(runs.size(), helpers, [&](std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            runs[i].fetch_add(1);
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        });
+        for (std::size_t i = 0; i < runs.size(); ++i) EXPECT_EQ(runs[i].load(), 1) << helpers << " " << i;
+        EXPECT_LE(threads.size(), helpers + 1);
+        if (helpers == 0) {
+            EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
+        }
     }
 }
 

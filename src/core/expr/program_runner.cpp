@@ -19,6 +19,8 @@ constexpr std::size_t kBlock = 256;
 // the number of threads.
 constexpr std::size_t kParallelFrom = std::size_t{1} << 16;
 constexpr std::size_t kPiece = std::size_t{1} << 14;
+// A worker joins for at least this many pieces: bringing one in costs about as much as a piece.
+constexpr std::size_t kPiecesPerHelper = 4;
 
 struct Source {
     const double* re = nullptr;  // null: the scalar below, repeated
@@ -119,7 +121,7 @@ void run_elements(const Program& program, std::span<const InputArray> inputs,
         return;
     }
     const std::size_t pieces = (count + kPiece - 1) / kPiece;
-    numerics::parallel_for(pieces, [&](std::size_t piece) {
+    numerics::parallel_for(pieces, pieces / kPiecesPerHelper, [&](std::size_t piece) {
         const std::size_t begin = piece * kPiece;
         BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + kPiece), out_re, out_im);
     });
