@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -101,9 +102,16 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     count_painted(state, env);
 }
 
+// The worst repetition, for the stall: a median would hide the one long pause a user notices.
+double worst_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 BENCHMARK(BM_Import100kLinesToDrawnCanvas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GaussianFit5000ToPaintedCanvas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SmartFitThermalLens5000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SmartFitThermalLens5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("max", worst_of)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

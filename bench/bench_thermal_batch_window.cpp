@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdio>
@@ -93,15 +94,20 @@ void BM_BatchTwentySamplesSmartFitToTable(benchmark::State& state) {
     state.counters["samples"] = static_cast<double>(env.ui->batch_engine.samples.size());
 }
 
+// The worst repetition, for the stall: a median would hide the one long pause a user notices.
+double worst_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 BENCHMARK(BM_AverageTenFilesRobustFitToDrawnFigure)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
+    ->ComputeStatistics("max", worst_of)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BatchTwentySamplesSmartFitToTable)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
+    ->ComputeStatistics("max", worst_of)
     ->ReportAggregatesOnly(true);
 
 }  // namespace
