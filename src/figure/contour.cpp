@@ -2,6 +2,8 @@
 #include "figure/contour.h"
 
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@
 #include "figure/contour_label_placement.h"
 #include "figure/contour_levels.h"
 #include "figure/line2d.h"
+#include "figure/polyline_thin.h"
 #include "figure/text.h"
 
 namespace velorim::figure {
@@ -18,6 +21,10 @@ namespace {
 // Room kept on each side of an inline label, in the line and from the axes' edges, in points
 // (5 pixels at 100 dpi).
 constexpr double kLabelSpacingPt = 3.6;
+// On a raster device a line is stroked through vertices at least this far apart: a fine grid in
+// a small panel puts several vertices in each pixel, and every one costs the stroker a round join
+// (a 12 × 12 mosaic at resolution 400 spent most of its 9 s there) without changing a pixel.
+constexpr double kMinRasterStepPx = 0.5;
 
 // Label sizes for the placement are measured at this resolution and scaled, so that the screen
 // and an export at another resolution lay the labels out alike (text metrics at small pixel
@@ -103,6 +110,9 @@ void ContourSet::draw(RenderContext& ctx) {
     const double gap = ctx.px(kLabelSpacingPt);
     PointBounds bounds;
     LabelPlacer placer(axes()->device_box(), gap);
+    const bool raster = p && p->paintEngine() && p->paintEngine()->type() == QPaintEngine::Raster &&
+                        p->transform().type() <= QTransform::TxTranslate;
+    std::vector<QPointF> thinned;
     if (p) {
         p->save();
         apply_clip(ctx);
@@ -123,8 +133,9 @@ void ContourSet::draw(RenderContext& ctx) {
                 if (piece.size() < 2) return;
                 for (const QPointF& q : piece) bounds.add(q);
                 if (p) {
+                    const std::vector<QPointF>& stroke = raster ? thin_polyline(piece, kMinRasterStepPx, thinned) : piece;
                     p->setPen(pen);
-                    p->drawPolyline(piece.data(), static_cast<int>(piece.size()));
+                    p->drawPolyline(stroke.data(), static_cast<int>(stroke.size()));
                 }
             };
             const std::optional<LabelSpot> spot =
