@@ -4,9 +4,7 @@
 // stall of the event loop while that fit runs (a 1 ms timer measures it; "stall_ms").
 #include "offscreen_workspace.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -83,18 +81,7 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     env.set("fit_type", QString::fromUtf8("Ajuste Inteligente (IA)"));
     double longest_stall_ms = 0.0;
     for (auto _ : state) {
-        QElapsedTimer since_tick;
-        double stall = 0.0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            stall = std::max(stall, since_tick.nsecsElapsed() / 1e6);
-            since_tick.restart();
-        });
-        ticker.start(1);
-        since_tick.start();
-        env.ui->draw();
-        while (env.ui->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ticker.stop();
+        const double stall = bench_support::run_measuring_stall(env.ui, &PlotUI::draw);
         longest_stall_ms = std::max(longest_stall_ms, stall);
         benchmark::DoNotOptimize(env.ui->canvas->rendered().constBits());
     }
@@ -102,15 +89,12 @@ void BM_SmartFitThermalLens5000(benchmark::State& state) {
     count_painted(state, env);
 }
 
-// The worst repetition, for the stall: a median would hide the one long pause a user notices.
-double worst_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 BENCHMARK(BM_Import100kLinesToDrawnCanvas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GaussianFit5000ToPaintedCanvas)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SmartFitThermalLens5000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ComputeStatistics("max", worst_of)
+    ->ComputeStatistics("max", bench_support::worst_of)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -4,9 +4,7 @@
 // stall of the event loop while the batch fits ("stall_ms", measured by a 1 ms timer).
 #include "offscreen_workspace.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -43,25 +41,6 @@ QString write_transient(const QTemporaryDir& dir, int index, double theta, doubl
     return path;
 }
 
-// Runs one action and serves the event loop until it is done (waiting, not spinning: a spinning
-// loop takes a core from the fits); the longest gap between two ticks
-// of a 1 ms timer is the window's longest stall.
-double run_measuring_stall(PlotUI* ui, void (PlotUI::*action)()) {
-    QElapsedTimer since_tick;
-    double stall = 0.0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        stall = std::max(stall, since_tick.nsecsElapsed() / 1e6);
-        since_tick.restart();
-    });
-    ticker.start(1);
-    since_tick.start();
-    (ui->*action)();
-    while (ui->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    ticker.stop();
-    return stall;
-}
-
 void BM_AverageTenFilesRobustFitToDrawnFigure(benchmark::State& state) {
     QTemporaryDir dir;
     Environment env;
@@ -69,7 +48,7 @@ void BM_AverageTenFilesRobustFitToDrawnFigure(benchmark::State& state) {
     env.set("fit_type", "Nenhum");
     double longest_stall_ms = 0.0;
     for (auto _ : state) {
-        longest_stall_ms = std::max(longest_stall_ms, run_measuring_stall(env.ui, &PlotUI::tl_plot_average));
+        longest_stall_ms = std::max(longest_stall_ms, bench_support::run_measuring_stall(env.ui, &PlotUI::tl_plot_average));
         benchmark::DoNotOptimize(env.ui->canvas->rendered().constBits());
     }
     state.counters["stall_ms"] = longest_stall_ms;
@@ -87,27 +66,24 @@ void BM_BatchTwentySamplesSmartFitToTable(benchmark::State& state) {
     env.set("fit_type", "Nenhum");
     double longest_stall_ms = 0.0;
     for (auto _ : state) {
-        longest_stall_ms = std::max(longest_stall_ms, run_measuring_stall(env.ui, &PlotUI::batch_fit_table));
+        longest_stall_ms = std::max(longest_stall_ms, bench_support::run_measuring_stall(env.ui, &PlotUI::batch_fit_table));
         benchmark::DoNotOptimize(env.ui->canvas->rendered().constBits());
     }
     state.counters["stall_ms"] = longest_stall_ms;
     state.counters["samples"] = static_cast<double>(env.ui->batch_engine.samples.size());
 }
 
-// The worst repetition, for the stall: a median would hide the one long pause a user notices.
-double worst_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 BENCHMARK(BM_AverageTenFilesRobustFitToDrawnFigure)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
-    ->ComputeStatistics("max", worst_of)
+    ->ComputeStatistics("max", bench_support::worst_of)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BatchTwentySamplesSmartFitToTable)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
-    ->ComputeStatistics("max", worst_of)
+    ->ComputeStatistics("max", bench_support::worst_of)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -6,10 +6,14 @@
 #include "ui/plot_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace bench_support {
 
@@ -53,5 +57,27 @@ struct OffscreenWorkspace {
 
     void set(const char* name, const QVariant& value) const { window->sidebar->set_value(name, value); }
 };
+
+// Runs one action and serves the event loop until it is done (waiting, not spinning: a spinning
+// loop takes a core from the fits); the longest gap between two ticks of a 1 ms timer is the
+// window's longest stall, in milliseconds.
+inline double run_measuring_stall(velorim::ui::PlotUI* ui, void (velorim::ui::PlotUI::*action)()) {
+    QElapsedTimer since_tick;
+    double stall = 0.0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        stall = std::max(stall, since_tick.nsecsElapsed() / 1e6);
+        since_tick.restart();
+    });
+    ticker.start(1);
+    since_tick.start();
+    (ui->*action)();
+    while (ui->busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ticker.stop();
+    return stall;
+}
+
+// The worst repetition, for the stall: a median would hide the one long pause a user notices.
+inline double worst_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 }  // namespace bench_support

@@ -23,9 +23,6 @@ constexpr const char* kFitError = "Erro no ajuste em lote";
 constexpr const char* kNoSamples = "Adicione amostras ao lote primeiro.";
 constexpr const char* kReadingStatus = "Lendo amostras…";
 constexpr const char* kFittingStatus = "Ajustando amostras…";
-constexpr const char* kShenFull = "Lente Térmica (Shen Completo)";
-constexpr double kDefaultGeometryM = 1.0;
-constexpr double kDefaultGeometryV = 1.5;
 constexpr double kTableHeightRatio = 1.0, kOverlayHeightRatio = 2.2;
 constexpr double kTableGap = 0.35;
 constexpr double kOverlayTitlePt = 12.0, kOverlayTitlePadPt = 8.0;
@@ -53,11 +50,11 @@ BatchFitSettings read_batch_fit(const SidebarUI* s) {
     b.beam_radius = decimal(text(s, "batch_beam_radius").trimmed());
     b.average_cycles = ticked(s, "batch_avg_cycles");
     if (const auto n = whole(text(s, "batch_n_cycles").trimmed())) b.n_cycles = *n;
-    if (b.model == kShenFull) {
+    if (b.model == experimental::kShenFullName) {
         batch::ShenGeometryEntries g;
-        g["m"] = utf8(shortest_repr(decimal(text(s, "batch_geo_m")).value_or(kDefaultGeometryM)));
+        g["m"] = utf8(shortest_repr(decimal(text(s, "batch_geo_m")).value_or(DEFAULT_GEOMETRY_M)));
         g["M"] = utf8(text(s, "batch_geo_M").trimmed());
-        g["V"] = utf8(shortest_repr(decimal(text(s, "batch_geo_V")).value_or(kDefaultGeometryV)));
+        g["V"] = utf8(shortest_repr(decimal(text(s, "batch_geo_V")).value_or(DEFAULT_GEOMETRY_V)));
         b.geometry = std::move(g);
     }
     return b;

@@ -23,11 +23,8 @@ namespace {
 using namespace panel_read;
 
 constexpr const char* kNoColumn = "--";
-constexpr const char* kShenFull = "Lente Térmica (Shen Completo)";
 constexpr const char* kThermalLensMark = "Lente Térmica";
 constexpr double kThermalLensExtraWidthPt = 1.2;
-constexpr double kDefaultGeometryM = 1.0;
-constexpr double kDefaultGeometryV = 1.5;
 constexpr const char* kFittingStatus = "Ajustando…";
 
 }  // namespace
@@ -39,9 +36,9 @@ struct ExperimentalPlan {
     bool residuals = false;
     plot::DataLineStyle line;
     std::string fit_type;
-    double geo_m = kDefaultGeometryM;
+    double geo_m = DEFAULT_GEOMETRY_M;
     std::optional<double> geo_M;
-    double geo_V = kDefaultGeometryV;
+    double geo_V = DEFAULT_GEOMETRY_V;
     std::optional<double> beam_radius;
 };
 
@@ -122,14 +119,14 @@ void PlotUI::draw_experimental() {
     plan.line.label = utf8(text(s, "legend_label", QStringLiteral("Dados")));
     const QString color = text(s, "exp_color_entry").trimmed();
     if (!color.isEmpty()) plan.line.color = utf8(color);
-    if (plan.fit_type == kShenFull) {
-        plan.geo_m = number_or(s, "batch_geo_m", kDefaultGeometryM);
+    if (plan.fit_type == experimental::kShenFullName) {
+        plan.geo_m = number_or(s, "batch_geo_m", DEFAULT_GEOMETRY_M);
         plan.geo_M = optional_number(s, "batch_geo_M", "M");
-        plan.geo_V = number_or(s, "batch_geo_V", kDefaultGeometryV);
+        plan.geo_V = number_or(s, "batch_geo_V", DEFAULT_GEOMETRY_V);
         plan.beam_radius = optional_number(s, "batch_beam_radius", "o raio do feixe");
     }
 
-    if (plan.fit_type != kShenFull && !wants_catalogue_fit(plan.fit_type)) {
+    if (plan.fit_type != experimental::kShenFullName && !wants_catalogue_fit(plan.fit_type)) {
         render_experimental(plan, {});
         if (!plan.overlay) set_last_fit(nullptr);
         return;
@@ -139,7 +136,7 @@ void PlotUI::draw_experimental() {
 
 void PlotUI::fit_and_render(std::shared_ptr<const ExperimentalPlan> shared_plan,
                             std::shared_ptr<const experimental::FitRecord> search) {
-    const bool shen_full = shared_plan->fit_type == kShenFull;
+    const bool shen_full = shared_plan->fit_type == experimental::kShenFullName;
     jobs_->start(
         QString::fromUtf8(kFittingStatus),
         [this, shared_plan, shen_full, search](BackgroundJob::Context&) -> BackgroundJob::Delivery {

@@ -19,6 +19,10 @@ std::optional<int> whole(const QString& text);
 // The filters of every dialog that opens measurement files.
 inline constexpr const char* DATA_FILE_FILTERS = "Dados (*.txt *.csv *.dat *.xlsx *.xls);;Todos (*.*)";
 
+// The full Shen geometry when the panel's m or V entry is empty or no number.
+inline constexpr double DEFAULT_GEOMETRY_M = 1.0;
+inline constexpr double DEFAULT_GEOMETRY_V = 1.5;
+
 // Text of an entry, combo box or text box; `fallback` when absent.
 QString text(const SidebarUI* s, const char* name, const QString& fallback = {});
 bool has(const SidebarUI* s, const char* name);

@@ -29,9 +29,6 @@ constexpr const char* kIntraError = "Erro na Média TL Intra-Arquivo";
 constexpr const char* kAveragingStatus = "Calculando a média…";
 constexpr const char* kOffsetModel = "Lente Térmica + Offset";
 constexpr const char* kSimpleModel = "Lente Térmica (Shen)";
-constexpr const char* kShenFull = "Lente Térmica (Shen Completo)";
-constexpr double kDefaultGeometryM = 1.0;
-constexpr double kDefaultGeometryV = 1.5;
 constexpr double kTitleFontPt = 12.0;
 constexpr double kTitlePadPt = 10.0;
 
@@ -53,7 +50,7 @@ AverageFitChoice average_fit_choice(const std::string& choice) {
         return {AverageFit::robust, kOffsetModel};
     }
     if (choice == kSimpleModel) return {AverageFit::robust, kSimpleModel};
-    if (choice == kShenFull) return {AverageFit::shen_full, kShenFull};
+    if (choice == experimental::kShenFullName) return {AverageFit::shen_full, std::string(experimental::kShenFullName)};
     if (experimental::model_by_name(choice)) return {AverageFit::catalogue, choice};
     return {};
 }
@@ -128,7 +125,7 @@ void PlotUI::tl_plot_average() {
         return;
     }
     std::size_t col_x = 0, col_y = 1;
-    double geo_m = kDefaultGeometryM, geo_V = kDefaultGeometryV;
+    double geo_m = DEFAULT_GEOMETRY_M, geo_V = DEFAULT_GEOMETRY_V;
     std::optional<double> geo_M, beam;
     AverageFitChoice choice;
     try {
@@ -136,9 +133,9 @@ void PlotUI::tl_plot_average() {
         col_y = column_index(s, "tl_col_y", 1);
         choice = average_fit_choice(utf8(text(s, "fit_type", QStringLiteral("Nenhum"))));
         if (choice.kind == AverageFit::shen_full) {
-            geo_m = decimal(text(s, "batch_geo_m")).value_or(kDefaultGeometryM);
+            geo_m = decimal(text(s, "batch_geo_m")).value_or(DEFAULT_GEOMETRY_M);
             geo_M = optional_number(s, "batch_geo_M", "M");
-            geo_V = decimal(text(s, "batch_geo_V")).value_or(kDefaultGeometryV);
+            geo_V = decimal(text(s, "batch_geo_V")).value_or(DEFAULT_GEOMETRY_V);
             beam = optional_number(s, "batch_beam_radius", "o raio do feixe");
         }
     } catch (const std::exception& e) {

@@ -1,10 +1,11 @@
 #include "figure/description/labelled_lines_csv.h"
 
+#include "base/csv_text.h"
+
 #include "figure/art3d.h"
 #include "figure/figure.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <span>
 
@@ -18,23 +19,6 @@ struct Curve {
     std::span<const double> x, y, z;
 };
 
-std::string number(double value) {
-    if (std::isnan(value)) return {};
-    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
-std::string field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 std::vector<Curve> labelled_curves(const Figure& figure) {
     std::vector<Curve> curves;
@@ -58,11 +42,11 @@ std::string labelled_lines_csv(const Figure& figure) {
     const bool with_z = std::any_of(curves.begin(), curves.end(), [](const Curve& c) { return !c.z.empty(); });
     std::string out = with_z ? "eixos,curva,x,y,z\n" : "eixos,curva,x,y\n";
     for (const Curve& curve : curves) {
-        const std::string lead = std::to_string(curve.axes) + ',' + field(curve.label) + ',';
+        const std::string lead = std::to_string(curve.axes) + ',' + csv_field(curve.label) + ',';
         const std::size_t n = std::min(curve.x.size(), curve.y.size());
         for (std::size_t i = 0; i < n; ++i) {
-            out += lead + number(curve.x[i]) + ',' + number(curve.y[i]);
-            if (with_z) out += ',' + (i < curve.z.size() ? number(curve.z[i]) : std::string());
+            out += lead + csv_number(curve.x[i]) + ',' + csv_number(curve.y[i]);
+            if (with_z) out += ',' + (i < curve.z.size() ? csv_number(curve.z[i]) : std::string());
             out += '\n';
         }
     }

@@ -1,5 +1,6 @@
 #include "core/experimental/report/report_export.h"
 
+#include "base/csv_text.h"
 #include "core/experimental/report/report_numbers.h"
 
 #include <cmath>
