@@ -4,64 +4,83 @@
 #include "base/worker_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace velorim::numerics {
 
 namespace {
+
+// The caller waits this long for the pieces other threads took before it sleeps: the pieces of an
+// evaluation take microseconds, and a sleeping thread takes tens of them to wake on a virtual
+// machine.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(100);
 
 class LoopJob final : public ParallelJob {
 public:
     LoopJob(std::size_t count, const std::function<void(std::size_t)>& body)
         : body_(body), scope_(current_cancel_scope()), count_(count) {}
 
+    // Indices are handed out by one atomic counter: a lock per piece made the threads queue
+    // behind each other on pieces of a few microseconds.
     bool run_next() override {
-        std::size_t index = 0;
-        {
+        const std::size_t index = next_.fetch_add(1, std::memory_order_relaxed);
+        if (index >= count_) return false;
+        if (!failed_.load(std::memory_order_relaxed)) {
+            try {
+                // The pieces are the caller's work: a cancel of the caller reaches them on any thread.
+                const CancelScopeGuard guard(scope_);
+                body_(index);
+            } catch (...) {
+                record_failure(std::current_exception());
+            }
+        }
+        if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_) {
             const std::lock_guard lock(mutex_);
-            if (failed_ || next_ == count_) return false;
-            index = next_++;
-            ++running_;
+            idle_.notify_all();
         }
-        std::exception_ptr error;
-        try {
-            // The pieces are the caller's work: a cancel of the caller reaches them on any thread.
-            const CancelScopeGuard guard(scope_);
-            body_(index);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        const std::lock_guard lock(mutex_);
-        if (error && !failed_) {
-            failed_ = true;
-            error_ = error;
-        }
-        --running_;
-        idle_.notify_all();
         return true;
     }
 
     // Waits for the pieces other threads took, then rethrows the first failure.
     void finish() {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return running_ == 0; });
-        if (error_) std::rethrow_exception(error_);
+        const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+        while (!all_done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        if (!all_done()) {
+            std::unique_lock lock(mutex_);
+            idle_.wait(lock, [this] { return all_done(); });
+        }
+        if (failed_.load(std::memory_order_acquire)) {
+            const std::lock_guard lock(mutex_);
+            std::rethrow_exception(error_);
+        }
     }
 
 private:
-    // The caller's body outlives the job's use of it: finish() waits for every running piece.
+    bool all_done() const { return done_.load(std::memory_order_acquire) == count_; }
+
+    void record_failure(std::exception_ptr error) {
+        const std::lock_guard lock(mutex_);
+        if (failed_.load(std::memory_order_relaxed)) return;
+        error_ = std::move(error);
+        failed_.store(true, std::memory_order_release);
+    }
+
+    // The caller's body outlives the job's use of it: finish() waits for every piece.
     const std::function<void(std::size_t)>& body_;
     const CancelScope* scope_;
     std::mutex mutex_;
     std::condition_variable idle_;
     std::exception_ptr error_;
-    std::size_t count_;
-    std::size_t next_ = 0;
-    std::size_t running_ = 0;
-    bool failed_ = false;
+    const std::size_t count_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> done_{0};
+    std::atomic<bool> failed_{false};
 };
 
 }  // namespace

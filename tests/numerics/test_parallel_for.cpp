@@ -1,9 +1,11 @@
 // The loop over independent pieces: every index exactly once, whatever the threads, and a
 // failure in any piece reaches the caller.
 #include "base/parallel_for.h"
+#include "base/worker_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -40,6 +42,26 @@ TEST(ParallelFor, NoMoreThreadsThanTheHelpersAllowed) {
         if (helpers == 0) {
             EXPECT_EQ(*threads.begin(), std::this_thread::get_id());
         }
+    }
+}
+
+// Workers asleep when the job comes are woken by each other, not all by the caller: every one
+// allowed in must still arrive. Each piece holds its thread until all have arrived, so the job
+// ends only if that many threads run it at once.
+TEST(ParallelFor, SleepingWorkersAllJoinAJob) {
+    const std::size_t width = std::min<std::size_t>(velorim::numerics::parallel_width(), 8);
+    if (width < 3) GTEST_SKIP() << "poucos processadores";
+    for (int round = 0; round < 3; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // long enough for the workers to sleep
+        std::atomic<std::size_t> arrived{0};
+        std::atomic<bool> all_met{true};
+        velorim::numerics::parallel_for(width, [&](std::size_t) {
+            arrived.fetch_add(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (arrived.load() < width && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            if (arrived.load() < width) all_met = false;
+        });
+        EXPECT_TRUE(all_met.load()) << "round " << round << ": " << arrived.load() << " of " << width;
     }
 }
 

@@ -13,14 +13,14 @@ namespace {
 
 // A few hundred doubles: every register of a block stays in the first-level cache.
 constexpr std::size_t kBlock = 256;
-// Arrays this long are cut into pieces of kPiece elements run on the shared workers; shorter
-// ones stay on the calling thread, where waking the workers would cost more than it saves.
-// Every element is computed by the same instructions either way, so the values never depend on
-// the number of threads.
-constexpr std::size_t kParallelFrom = std::size_t{1} << 16;
-constexpr std::size_t kPiece = std::size_t{1} << 14;
-// A worker joins for at least this many pieces: bringing one in costs about as much as a piece.
-constexpr std::size_t kPiecesPerHelper = 4;
+// Arrays this long are cut into pieces of kPiece elements run on the shared workers, one piece
+// per worker that comes; shorter ones stay on the calling thread, where bringing in the workers
+// would cost more than it saves. A piece is a few microseconds of work: workers that are already
+// awake join within one, so even 1e5 samples spread over the whole machine. Every element is
+// computed by the same instructions either way, so the values never depend on the number of
+// threads.
+constexpr std::size_t kParallelFrom = std::size_t{1} << 15;
+constexpr std::size_t kPiece = std::size_t{1} << 12;
 
 struct Source {
     const double* re = nullptr;  // null: the scalar below, repeated
@@ -121,7 +121,7 @@ void run_elements(const Program& program, std::span<const InputArray> inputs,
         return;
     }
     const std::size_t pieces = (count + kPiece - 1) / kPiece;
-    numerics::parallel_for(pieces, pieces / kPiecesPerHelper, [&](std::size_t piece) {
+    numerics::parallel_for(pieces, [&](std::size_t piece) {
         const std::size_t begin = piece * kPiece;
         BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + kPiece), out_re, out_im);
     });
