@@ -50,7 +50,13 @@ class BlockRunner {
 public:
     BlockRunner(const Program& program, std::span<const InputArray> inputs,
                 const std::vector<std::complex<double>>& scalars)
-        : program_(program), inputs_(inputs), scalars_(scalars), registers_(std::size_t{program.register_count} * 2 * kBlock) {}
+        : program_(program), inputs_(inputs), scalars_(scalars), registers_(take_scratch()) {
+        // Registers are written before they are read: growing without clearing is enough.
+        registers_.resize(std::max(registers_.size(), std::size_t{program.register_count} * 2 * kBlock));
+    }
+    ~BlockRunner() { spare_scratch().push_back(std::move(registers_)); }
+    BlockRunner(const BlockRunner&) = delete;
+    BlockRunner& operator=(const BlockRunner&) = delete;
 
     // Writes elements [begin, end) of the result; `out_im` may be null when the result is real.
     void run(std::size_t begin, std::size_t end, double* out_re, double* out_im) {
@@ -83,6 +89,20 @@ private:
     std::span<const InputArray> inputs_;
     const std::vector<std::complex<double>>& scalars_;
     std::vector<double> registers_;
+
+    // Register storage kept by each thread between pieces: allocating and zero-filling it for
+    // every piece of 4096 samples cost a tenth of a piece's arithmetic.
+    static std::vector<std::vector<double>>& spare_scratch() {
+        thread_local std::vector<std::vector<double>> spare;
+        return spare;
+    }
+    static std::vector<double> take_scratch() {
+        auto& spare = spare_scratch();
+        if (spare.empty()) return {};
+        std::vector<double> scratch = std::move(spare.back());
+        spare.pop_back();
+        return scratch;
+    }
 
     double* reg_re(std::uint32_t r) { return registers_.data() + std::size_t{r} * 2 * kBlock; }
     double* reg_im(std::uint32_t r) { return reg_re(r) + kBlock; }
