@@ -1,6 +1,7 @@
 #include "core/expr/program_runner.h"
 
 #include "base/parallel_for.h"
+#include "base/worker_pool.h"
 #include "core/expr/block_kernels.h"
 #include "core/expr/scalar_ops.h"
 
@@ -13,14 +14,21 @@ namespace {
 
 // A few hundred doubles: every register of a block stays in the first-level cache.
 constexpr std::size_t kBlock = 256;
-// Arrays this long are cut into pieces of kPiece elements run on the shared workers, one piece
-// per worker that comes; shorter ones stay on the calling thread, where bringing in the workers
-// would cost more than it saves. A piece is a few microseconds of work: workers that are already
-// awake join within one, so even 1e5 samples spread over the whole machine. Every element is
-// computed by the same instructions either way, so the values never depend on the number of
-// threads.
+// Arrays this long are cut into pieces run on the shared workers; shorter ones stay on the
+// calling thread, where bringing in the workers would cost more than it saves. A piece is at
+// least kMinPiece samples, a few microseconds of work, so that even 1e5 samples spread over the
+// workers that are awake; longer arrays give each thread about kPiecesPerThread pieces, long
+// enough for the memory prefetchers to follow one stream. Pieces start on block boundaries and
+// every element is computed by the same instructions wherever it falls, so the values never
+// depend on the number of threads or on the cut.
 constexpr std::size_t kParallelFrom = std::size_t{1} << 15;
-constexpr std::size_t kPiece = std::size_t{1} << 12;
+constexpr std::size_t kMinPiece = std::size_t{1} << 12;
+constexpr std::size_t kPiecesPerThread = 8;
+
+std::size_t piece_length(std::size_t count) {
+    const std::size_t even = count / (numerics::parallel_width() * kPiecesPerThread);
+    return std::max(kMinPiece, (even + kBlock - 1) / kBlock * kBlock);
+}
 
 struct Source {
     const double* re = nullptr;  // null: the scalar below, repeated
@@ -140,10 +148,11 @@ void run_elements(const Program& program, std::span<const InputArray> inputs,
         BlockRunner(program, inputs, scalars).run(0, count, out_re, out_im);
         return;
     }
-    const std::size_t pieces = (count + kPiece - 1) / kPiece;
+    const std::size_t piece_size = piece_length(count);
+    const std::size_t pieces = (count + piece_size - 1) / piece_size;
     numerics::parallel_for(pieces, [&](std::size_t piece) {
-        const std::size_t begin = piece * kPiece;
-        BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + kPiece), out_re, out_im);
+        const std::size_t begin = piece * piece_size;
+        BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + piece_size), out_re, out_im);
     });
 }
 
