@@ -106,6 +106,7 @@ BENCHMARK_CAPTURE(grid_case, sin_sqrt_400x400, "sin(sqrt(x**2+y**2))")->Unit(ben
 BENCHMARK_CAPTURE(grid_case, gauss_cos_400x400, "exp(-(x**2+y**2)/(2*sigma**2))*cos(3*x)")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK_CAPTURE(grid_case, sin_sin_400x400, "sin(x)*sin(y)")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(line_case, sin, "sin(x)")->RangeMultiplier(10)->Range(100'000, 10'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(line_case, exp_cos_cube, "exp(-x**2)*cos(5*x)+x**3/1000")
     ->RangeMultiplier(10)

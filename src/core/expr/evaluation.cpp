@@ -4,9 +4,11 @@
 #include "core/expr/compiler.h"
 #include "core/expr/name_table.h"
 #include "core/expr/program_runner.h"
+#include "core/expr/separable_grid.h"
 #include "base/error.h"
 
 #include <map>
+#include <optional>
 
 namespace velorim::expr {
 
@@ -37,6 +39,11 @@ public:
     const std::vector<InputArray>& inputs() const { return inputs_; }
     std::size_t count() const { return count_; }
     const std::vector<std::size_t>& shape() const { return shape_; }
+    std::optional<std::uint32_t> input_of(const std::string& name) const {
+        const auto known = input_of_name_.find(name);
+        if (known == input_of_name_.end()) return std::nullopt;
+        return known->second;
+    }
 
 private:
     const ParameterMap& parameters_;
@@ -95,6 +102,11 @@ private:
 Value evaluate(const ParsedExpression& parsed, const ParameterMap& parameters, const Value* x, const Value* y) {
     Bindings bindings(parameters, x, y);
     const Program program = compile(parsed, [&](const std::string& name) { return bindings.resolve(name); });
+    if (x && y) {
+        std::optional<Value> on_grid = run_on_separable_grid(program, bindings.inputs(), bindings.input_of("x"),
+                                                             bindings.input_of("y"), *x, *y, bindings.shape());
+        if (on_grid) return std::move(*on_grid);
+    }
     return run_program(program, bindings.inputs(), bindings.count(), bindings.shape());
 }
 

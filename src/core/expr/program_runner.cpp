@@ -61,6 +61,9 @@ public:
         : program_(program), inputs_(inputs), scalars_(scalars), registers_(take_scratch()) {
         // Registers are written before they are read: growing without clearing is enough.
         registers_.resize(std::max(registers_.size(), std::size_t{program.register_count} * 2 * kBlock));
+        for (const InputArray& a : inputs) {
+            if (a.spread != Spread::None) row_length_ = a.cols;
+        }
     }
     ~BlockRunner() { spare_scratch().push_back(std::move(registers_)); }
     BlockRunner(const BlockRunner&) = delete;
@@ -68,8 +71,9 @@ public:
 
     // Writes elements [begin, end) of the result; `out_im` may be null when the result is real.
     void run(std::size_t begin, std::size_t end, double* out_re, double* out_im) {
-        for (std::size_t start = begin; start < end; start += kBlock) {
-            const std::size_t len = std::min(kBlock, end - start);
+        for (std::size_t start = begin, len = 0; start < end; start += len) {
+            len = std::min(kBlock, end - start);
+            if (row_length_ != 0) len = std::min(len, row_length_ - start % row_length_);
             for (std::size_t k = 0; k < program_.code.size(); ++k) {
                 const Instruction& in = program_.code[k];
                 const bool last = k + 1 == program_.code.size();
@@ -85,6 +89,14 @@ public:
             case OperandKind::Scalar: return Source{nullptr, nullptr, scalars_[o.index]};
             case OperandKind::Input: {
                 const InputArray& a = inputs_[o.index];
+                if (a.spread == Spread::PerColumn) {
+                    const std::size_t col = start % a.cols;
+                    return Source{a.re + col, a.im ? a.im + col : nullptr, {}};
+                }
+                if (a.spread == Spread::PerRow) {
+                    const std::size_t row = start / a.cols;
+                    return Source{nullptr, nullptr, {a.re[row], a.im ? a.im[row] : 0.0}};
+                }
                 return Source{a.re + start, a.im ? a.im + start : nullptr, {}};
             }
             case OperandKind::Register: break;
@@ -97,6 +109,9 @@ private:
     std::span<const InputArray> inputs_;
     const std::vector<std::complex<double>>& scalars_;
     std::vector<double> registers_;
+    // With inputs spread over a grid no block crosses the end of a row: in a block a value per
+    // column is a stretch of its array and a value per row is a single number.
+    std::size_t row_length_ = 0;
 
     // Register storage kept by each thread between pieces: allocating and zero-filling it for
     // every piece of 4096 samples cost a tenth of a piece's arithmetic.

@@ -4,14 +4,21 @@
 #include "core/expr/value.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
 namespace velorim::expr {
 
+// How an input's elements fall on the samples: one each, or a short array repeated over a grid of
+// rows × cols samples, one value per column (sample e reads [e % cols]) or per row ([e / cols]).
+enum class Spread : std::uint8_t { None, PerColumn, PerRow };
+
 struct InputArray {
     const double* re = nullptr;
     const double* im = nullptr;  // null for real inputs
+    Spread spread = Spread::None;
+    std::size_t cols = 0;        // the grid's row length, for a spread input
 };
 
 // Every input holds `count` elements; the result has `shape` unless it is a single number.

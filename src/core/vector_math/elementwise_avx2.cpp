@@ -53,16 +53,21 @@ VELORIM_AVX2 void map(const double* in, double* out, std::size_t n) {
 
 VELORIM_AVX2 inline Vector sqrt_vector(Vector v) { return _mm256_sqrt_pd(v); }
 
-// A zero base sends the vector pow down its scalar path; such a vector is done lane by lane.
+// A zero base sends the vector pow down its scalar path: such lanes go through libm, the others
+// (given a base of 1 in the zeros' place) through the vector pow, so that a lane's value never
+// depends on its neighbours.
 VELORIM_AVX2 inline Vector pow_vector(Vector base, Vector exponent) {
-    if (_mm256_movemask_pd(_mm256_cmp_pd(base, _mm256_setzero_pd(), _CMP_EQ_OQ)) == 0) {
-        return _ZGVdN4vv_pow(base, exponent);
-    }
-    double b[kLanes], e[kLanes];
+    const Vector zero_lanes = _mm256_cmp_pd(base, _mm256_setzero_pd(), _CMP_EQ_OQ);
+    const int zero = _mm256_movemask_pd(zero_lanes);
+    if (zero == 0) return _ZGVdN4vv_pow(base, exponent);
+    double r[kLanes], b[kLanes], e[kLanes];
+    _mm256_storeu_pd(r, _ZGVdN4vv_pow(_mm256_blendv_pd(base, _mm256_set1_pd(1.0), zero_lanes), exponent));
     _mm256_storeu_pd(b, base);
     _mm256_storeu_pd(e, exponent);
-    for (std::size_t k = 0; k < kLanes; ++k) b[k] = std::pow(b[k], e[k]);
-    return _mm256_loadu_pd(b);
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        if ((zero >> k) & 1) r[k] = std::pow(b[k], e[k]);
+    }
+    return _mm256_loadu_pd(r);
 }
 
 }  // namespace

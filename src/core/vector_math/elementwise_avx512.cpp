@@ -54,16 +54,20 @@ VELORIM_AVX512 void map(const double* in, double* out, std::size_t n) {
 // Every lane under an all-ones mask: GCC 12's _mm512_sqrt_pd warns of its own undefined operand.
 VELORIM_AVX512 inline Vector sqrt_vector(Vector v) { return _mm512_mask_sqrt_pd(v, 0xFF, v); }
 
-// A zero base sends the vector pow down its scalar path; such a vector is done lane by lane.
+// A zero base sends the vector pow down its scalar path: such lanes go through libm, the others
+// (given a base of 1 in the zeros' place) through the vector pow, so that a lane's value never
+// depends on its neighbours.
 VELORIM_AVX512 inline Vector pow_vector(Vector base, Vector exponent) {
-    if (_mm512_cmp_pd_mask(base, _mm512_setzero_pd(), _CMP_EQ_OQ) == 0) {
-        return _ZGVeN8vv_pow(base, exponent);
-    }
-    double b[kLanes], e[kLanes];
+    const __mmask8 zero = _mm512_cmp_pd_mask(base, _mm512_setzero_pd(), _CMP_EQ_OQ);
+    if (zero == 0) return _ZGVeN8vv_pow(base, exponent);
+    double r[kLanes], b[kLanes], e[kLanes];
+    _mm512_storeu_pd(r, _ZGVeN8vv_pow(_mm512_mask_blend_pd(zero, base, _mm512_set1_pd(1.0)), exponent));
     _mm512_storeu_pd(b, base);
     _mm512_storeu_pd(e, exponent);
-    for (std::size_t k = 0; k < kLanes; ++k) b[k] = std::pow(b[k], e[k]);
-    return _mm512_loadu_pd(b);
+    for (std::size_t k = 0; k < kLanes; ++k) {
+        if ((zero >> k) & 1) r[k] = std::pow(b[k], e[k]);
+    }
+    return _mm512_loadu_pd(r);
 }
 
 }  // namespace

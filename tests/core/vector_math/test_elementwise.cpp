@@ -128,6 +128,36 @@ TEST_P(Elementwise, PowerKeepsTheSpecialValuesOfPow) {
     for (std::size_t i = 0; i < bases.size(); ++i) ASSERT_LE(ulp_distance(out[i], std::pow(2.0, bases[i])), 4) << bases[i];
 }
 
+// The grid evaluator computes a value along an axis in other company than over the whole grid:
+// each element must come out the same alone as among neighbours that glibc treats apart (zero
+// bases of pow, exp's far tails).
+TEST_P(Elementwise, AnElementDoesNotDependOnItsNeighbours) {
+    if (!GetParam().available()) GTEST_SKIP() << "processador sem " << GetParam().name;
+    const std::vector<double> a = arguments();
+    std::vector<double> together(a.size());
+    const auto alone = [&](auto compute) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            double one = 0.0;
+            compute(&a[i], &one, std::size_t{1});
+            ASSERT_EQ(std::memcmp(&one, &together[i], sizeof(double)), 0) << a[i] << ": " << one << " " << together[i];
+        }
+    };
+    for (const double p : {1.5, -2.5, 3.0, 0.5}) {
+        SCOPED_TRACE(p);
+        const auto power = [&](const double* in, double* out, std::size_t n) {
+            vm::detail::power(GetParam().set, in, 0.0, nullptr, p, out, n);
+        };
+        power(a.data(), together.data(), a.size());
+        alone(power);
+    }
+    for (const Function f : {Function::exp, Function::sin, Function::log}) {
+        SCOPED_TRACE(int(f));
+        const auto apply = [&](const double* in, double* out, std::size_t n) { vm::detail::apply(GetParam().set, f, in, out, n); };
+        apply(a.data(), together.data(), a.size());
+        alone(apply);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, Elementwise, testing::ValuesIn(kPaths),
                          [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.name); });
 
