@@ -2,6 +2,9 @@
 
 #include "figure/polygon_merge.h"
 
+#include "base/parallel_for.h"
+#include "base/worker_pool.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +14,10 @@
 
 namespace velorim::figure {
 namespace {
+
+// Rows of cells scanned as one piece of work, at least, and pieces per thread at most.
+constexpr size_t kRowsPerBand = 16;
+constexpr size_t kBandsPerThread = 2;
 
 // Corners of a cell counter-clockwise from (i, j); edge k runs from corner k to corner k + 1.
 struct Cell {
@@ -225,29 +232,12 @@ void add_run(PolygonSet& out, std::span<const double> x, size_t j0, size_t j1, d
     out.close_ring();
 }
 
-}  // namespace
-
-std::vector<Polyline> contour_lines(const GridRef& grid, double level) {
-    auto per_level = contour_lines(grid, std::span<const double>(&level, 1));
-    return std::move(per_level.front());
-}
-
-std::vector<std::vector<Polyline>> contour_lines(const GridRef& grid, std::span<const double> levels) {
-    std::vector<std::vector<Polyline>> out(levels.size());
-    if (!grid.valid()) return out;
-    // The finite levels in ascending order, so each cell finds the ones it crosses by bisection.
-    std::vector<size_t> order;
-    for (size_t k = 0; k < levels.size(); ++k)
-        if (std::isfinite(levels[k])) order.push_back(k);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
-    std::vector<double> sorted;
-    for (size_t k : order) sorted.push_back(levels[k]);
-    if (sorted.empty()) return out;
-
-    std::vector<std::vector<Segment>> segs(levels.size());
+// The segments of the cells in rows [row_begin, row_end), appended per level to `segs`.
+void scan_rows(const GridRef& grid, size_t row_begin, size_t row_end, const std::vector<double>& sorted,
+               const std::vector<size_t>& order, std::vector<std::vector<Segment>>& segs) {
     Cell c;
     const size_t cols = grid.cols();
-    for (size_t i = 0; i + 1 < grid.rows(); ++i) {
+    for (size_t i = row_begin; i < row_end; ++i) {
         const double* low = grid.z.data() + i * cols;
         const double* high = low + cols;
         for (size_t j = 0; j + 1 < cols; ++j) {
@@ -269,7 +259,40 @@ std::vector<std::vector<Polyline>> contour_lines(const GridRef& grid, std::span<
             }
         }
     }
-    for (size_t k = 0; k < levels.size(); ++k) out[k] = join_segments(segs[k]);
+}
+
+}  // namespace
+
+std::vector<Polyline> contour_lines(const GridRef& grid, double level) {
+    auto per_level = contour_lines(grid, std::span<const double>(&level, 1));
+    return std::move(per_level.front());
+}
+
+std::vector<std::vector<Polyline>> contour_lines(const GridRef& grid, std::span<const double> levels) {
+    std::vector<std::vector<Polyline>> out(levels.size());
+    if (!grid.valid()) return out;
+    // The finite levels in ascending order, so each cell finds the ones it crosses by bisection.
+    std::vector<size_t> order;
+    for (size_t k = 0; k < levels.size(); ++k)
+        if (std::isfinite(levels[k])) order.push_back(k);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return levels[a] < levels[b]; });
+    std::vector<double> sorted;
+    for (size_t k : order) sorted.push_back(levels[k]);
+    if (sorted.empty()) return out;
+
+    // Bands of rows are scanned on the shared workers, and their segments joined level by level
+    // in band order: the lines come out as a single pass over the rows would give them.
+    const size_t cell_rows = grid.rows() - 1;
+    const size_t bands = std::clamp<size_t>(cell_rows / kRowsPerBand, 1, kBandsPerThread * numerics::parallel_width());
+    std::vector<std::vector<std::vector<Segment>>> band_segs(bands, std::vector<std::vector<Segment>>(levels.size()));
+    numerics::parallel_for(bands, [&](size_t b) {
+        scan_rows(grid, b * cell_rows / bands, (b + 1) * cell_rows / bands, sorted, order, band_segs[b]);
+    });
+    numerics::parallel_for(levels.size(), [&](size_t k) {
+        std::vector<Segment> segs;
+        for (auto& band : band_segs) segs.insert(segs.end(), band[k].begin(), band[k].end());
+        out[k] = join_segments(segs);
+    });
     return out;
 }
 
