@@ -27,6 +27,7 @@ CASES = [
     ("line_case/sin/10000000", "sin/10000000", "sin(x) 1e7"),
     ("grid_case/sin_sqrt_400x400", "sin_sqrt_400x400", "sin(sqrt(x²+y²)) 400²"),
     ("grid_case/gauss_cos_400x400", "gauss_cos_400x400", "exp(-(x²+y²)/(2σ²))·cos(3x) 400²"),
+    ("grid_case/sin_sin_400x400", "sin_sin_400x400", "sin(x)·sin(y) 400²"),
     ("line_case/exp_cos_cube/100000", "exp_cos_cube/100000", "exp(-x²)cos(5x)+x³/1000 1e5"),
     ("line_case/exp_cos_cube/1000000", "exp_cos_cube/1000000", "exp(-x²)cos(5x)+x³/1000 1e6"),
     ("line_case/exp_cos_cube/10000000", "exp_cos_cube/10000000", "exp(-x²)cos(5x)+x³/1000 1e7"),

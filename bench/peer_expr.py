@@ -25,6 +25,7 @@ NS = dict(sin=np.sin, cos=np.cos, exp=np.exp, sqrt=np.sqrt, sigma=9.0)
 CASES = [
     ("sin_sqrt_400x400", "sin(sqrt(x**2+y**2))", "grid"),
     ("gauss_cos_400x400", "exp(-(x**2+y**2)/(2*sigma**2))*cos(3*x)", "grid"),
+    ("sin_sin_400x400", "sin(x)*sin(y)", "grid"),
 ] + [
     (f"{name}/{n}", expr, n)
     for n in (100_000, 1_000_000, 10_000_000)
@@ -41,6 +42,10 @@ def reused(expr, x, y):
         def f():
             np.multiply(x, x, out=a); np.multiply(y, y, out=b); np.add(a, b, out=a)
             np.sqrt(a, out=a); return np.sin(a, out=a)
+        return f
+    if expr == "sin(x)*sin(y)":
+        def f():
+            np.sin(x, out=a); np.sin(y, out=b); return np.multiply(a, b, out=a)
         return f
     if expr.startswith("exp(-(x**2+y**2)"):
         def f():

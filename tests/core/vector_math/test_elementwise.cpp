@@ -133,7 +133,8 @@ TEST_P(Elementwise, PowerKeepsTheSpecialValuesOfPow) {
 // bases of pow, exp's far tails).
 TEST_P(Elementwise, AnElementDoesNotDependOnItsNeighbours) {
     if (!GetParam().available()) GTEST_SKIP() << "processador sem " << GetParam().name;
-    const std::vector<double> a = arguments();
+    std::vector<double> a = arguments();
+    for (int i = 0; i < 800; ++i) a.push_back(i % 5 == 0 ? 0.0 : 0.1 + 0.37 * i);  // a zero in every vector
     std::vector<double> together(a.size());
     const auto alone = [&](auto compute) {
         for (std::size_t i = 0; i < a.size(); ++i) {
@@ -142,7 +143,7 @@ TEST_P(Elementwise, AnElementDoesNotDependOnItsNeighbours) {
             ASSERT_EQ(std::memcmp(&one, &together[i], sizeof(double)), 0) << a[i] << ": " << one << " " << together[i];
         }
     };
-    for (const double p : {1.5, -2.5, 3.0, 0.5}) {
+    for (const double p : {1.5, -2.5, 3.0, 0.5, 0.3, 7.7}) {
         SCOPED_TRACE(p);
         const auto power = [&](const double* in, double* out, std::size_t n) {
             vm::detail::power(GetParam().set, in, 0.0, nullptr, p, out, n);
