@@ -3,7 +3,6 @@
 #include "core/expr/axis_dependence.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace velorim::expr {
@@ -21,13 +20,11 @@ bool rows_repeat_first(const double* v, std::size_t rows, std::size_t cols) {
     return true;
 }
 
+// A row holds one value when it equals itself shifted by one element.
 bool columns_repeat_first(const double* v, std::size_t rows, std::size_t cols) {
     for (std::size_t r = 0; r < rows; ++r) {
         const double* row = v + r * cols;
-        const auto first = std::bit_cast<std::uint64_t>(row[0]);
-        std::uint64_t differ = 0;
-        for (std::size_t c = 1; c < cols; ++c) differ |= std::bit_cast<std::uint64_t>(row[c]) ^ first;
-        if (differ != 0) return false;
+        if (std::memcmp(row, row + 1, (cols - 1) * sizeof(double)) != 0) return false;
     }
     return true;
 }
