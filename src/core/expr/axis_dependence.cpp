@@ -6,8 +6,8 @@ namespace velorim::expr {
 
 namespace {
 
-// About as cheap as copying a value: computing these over the grid costs no more than spreading
-// their per-axis values over it.
+// About as cheap as reading their operands: over the grid they cost no more than the check that
+// the grid is a meshgrid, so a program with only these along an axis runs sample by sample.
 const Opcode kCheapOperations[] = {Opcode::Add, Opcode::Subtract, Opcode::Multiply, Opcode::Negate,
                                    Opcode::Square, Opcode::Cube, Opcode::Abs};
 
