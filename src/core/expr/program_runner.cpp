@@ -193,6 +193,13 @@ Value run_program(const Program& program, std::span<const InputArray> inputs, st
     return out;
 }
 
+SampleRanges::SampleRanges(const Program& program, std::span<const InputArray> inputs)
+    : program_(program), inputs_(inputs), scalars_(scalar_table(program, {})) {}
+
+void SampleRanges::run(std::size_t begin, std::size_t end, double* out_re, double* out_im) const {
+    BlockRunner(program_, inputs_, scalars_).run(begin, end, out_re, out_im);
+}
+
 void run_program_real(const Program& program, std::span<const InputArray> inputs, std::span<double> out,
                       std::span<const double> slot_values) {
     const std::vector<std::complex<double>> scalars = scalar_table(program, slot_values);

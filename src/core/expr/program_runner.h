@@ -3,6 +3,7 @@
 #include "core/expr/program.h"
 #include "core/expr/value.h"
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -24,6 +25,21 @@ struct InputArray {
 // Every input holds `count` elements; the result has `shape` unless it is a single number.
 Value run_program(const Program& program, std::span<const InputArray> inputs, std::size_t count,
                   const std::vector<std::size_t>& shape, std::span<const double> slot_values = {});
+
+// A program made ready to run over ranges of its samples, for callers that cut the samples
+// themselves: a range gets the values a whole run gives it. The result must be computed by the
+// block code (Program::result a register). Reentrant.
+class SampleRanges {
+public:
+    SampleRanges(const Program& program, std::span<const InputArray> inputs);
+    // Elements [begin, end) of the result; `out_im` may be null when the result is real.
+    void run(std::size_t begin, std::size_t end, double* out_re, double* out_im) const;
+
+private:
+    const Program& program_;
+    std::span<const InputArray> inputs_;
+    std::vector<std::complex<double>> scalars_;
+};
 
 // The real part of the result into `out` (`count` elements); a single number fills it.
 void run_program_real(const Program& program, std::span<const InputArray> inputs, std::span<double> out,

@@ -14,13 +14,11 @@
 
 namespace velorim::expr {
 
-// True when x and y are rows × cols grids (both at least 2) of real numbers, every row of x the
-// same as its first and every column of y the same as its first, bit for bit.
-bool is_separable_meshgrid(const Value& x, const Value& y);
-
-// The program's value over the grid of x and y, or nothing when the grid is not separable or
-// the program has nothing worth computing per axis (then the caller runs it sample by sample).
-// `x_input` and `y_input` are the inputs bound to x and y, if the program reads them.
+// The program's value over the grids x and y (rows × cols, both real), or nothing when the
+// program has nothing worth computing per axis or the grids are too narrow (then the caller runs
+// it sample by sample). A row of the grid whose x is not x's first row, or whose y is not one
+// value, bit for bit, is computed sample by sample. `x_input` and `y_input` are the inputs bound
+// to x and y, if the program reads them.
 std::optional<Value> run_on_separable_grid(const Program& program, std::span<const InputArray> inputs,
                                            std::optional<std::uint32_t> x_input, std::optional<std::uint32_t> y_input,
                                            const Value& x, const Value& y, const std::vector<std::size_t>& shape);

@@ -94,29 +94,24 @@ TEST(ParallelEvaluation, TenMillionSamplesDoNotDependOnTheThreadCount) {
     }
 }
 
-// A meshgrid long enough to be cut into pieces, which start inside rows: the values spread from
-// per-axis parts must not depend on the thread count either, and must be those of the same grid
-// evaluated sample by sample (one element changed so that it is no meshgrid).
+// A meshgrid long enough to be cut into pieces, with a row that is no meshgrid (one element of
+// x changed) among them: the values must not depend on the thread count, and must be those of
+// the same samples evaluated as one-dimensional arrays, sample by sample.
 TEST(ParallelEvaluation, MeshgridValuesDoNotDependOnTheThreadCount) {
-    std::vector<double> xs = samples(301), ys = samples(300);
-    const auto [x, y] = velorim::expr::meshgrid(xs, ys);
-    Value broken = x;
-    const std::size_t changed = xs.size() + 1;
-    broken.re[changed] = 0.5;
+    auto [x, y] = velorim::expr::meshgrid(samples(301), samples(300));
+    x.re[200 * 301 + 5] = 0.5;
+    const Value x_line = Value::array(std::vector<double>(x.re.begin(), x.re.end()));
+    const Value y_line = Value::array(std::vector<double>(y.re.begin(), y.re.end()));
     const ParserEngine parser;
     for (const char* expression : {"exp(-(x**2+y**2)/8)*cos(3*x)", "sin(x)*sin(y)", "cos(3*x)+0*y", "sqrt(y)+log(y)"}) {
         SCOPED_TRACE(expression);
         const auto f = parser.build_2d_function(expression);
-        std::vector<std::vector<double>> results;
+        const std::vector<double> line = velorim::expr::real_part(parser.safe_evaluate_2d(f, x_line, y_line));
         for (const std::size_t workers : {std::size_t{0}, std::numeric_limits<std::size_t>::max()}) {
             spoil_recycled_blocks(x.size());
             const WorkerLimit limit(workers);
-            results.push_back(velorim::expr::real_part(parser.safe_evaluate_2d(f, x, y)));
-            std::vector<double> full = velorim::expr::real_part(parser.safe_evaluate_2d(f, broken, y));
-            full[changed] = results.back()[changed];
-            EXPECT_TRUE(same_bits(results.back(), full));
+            EXPECT_TRUE(same_bits(velorim::expr::real_part(parser.safe_evaluate_2d(f, x, y)), line)) << workers;
         }
-        EXPECT_TRUE(same_bits(results[0], results[1]));
     }
 }
 

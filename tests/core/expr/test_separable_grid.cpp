@@ -2,7 +2,6 @@
 // once per row: the values must be those of a sample-by-sample evaluation to the bit, and a
 // grid that is not a meshgrid must never be taken for one.
 #include "core/expr/parser_engine.h"
-#include "core/expr/separable_grid.h"
 #include "core/expr/value.h"
 
 #include <gtest/gtest.h>
@@ -45,48 +44,62 @@ Value evaluate(const char* expression, const Value& x, const Value& y) {
 
 bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(SeparableGrid, ValuesAreThoseOfTheSampleBySampleEvaluation) {
-    const auto [x, y] = velorim::expr::meshgrid(axis_x(), axis_y());
-    const std::size_t cols = x.shape[1];
-    // One element of x's second row changed: the grid is no meshgrid, so it is evaluated sample
-    // by sample, and every other element must come out the same.
-    const std::size_t changed = cols + 7;
-    Value broken = x;
-    broken.re[changed] = 0.3;
-    ASSERT_TRUE(velorim::expr::is_separable_meshgrid(x, y));
-    ASSERT_FALSE(velorim::expr::is_separable_meshgrid(broken, y));
+const char* const kExpressions[] = {
+    "exp(-(x**2+y**2)/(2*s**2))*cos(3*x)",  // an x-only factor times a part of both
+    "sin(x)*sin(y)",                         // one-axis parts on both sides
+    "cos(3*x)",                              // a result of x alone
+    "tanh(y/s)+1",                           // a result of y alone
+    "sin(2)*cos(x)+exp(1)*log(y+3)+pi",      // constants folded into one-axis parts
+    "2*pi",                                  // a constant
+    "x*y+y",                                 // nothing worth doing per axis
+    "log(x)*y",                              // -inf and NaN from x <= 0
+    "1/y+sin(x)",                            // inf at y = 0
+    "abs(x)**1.5*cos(y)+y**x",               // powers of array bases, a zero among them
+    "legendre(3, x/3)*bessel(1, y)",         // special functions
+    "sph_harm(1, 2, x, 0.7)*sin(y)",         // a complex value of x alone
+    "abs(sph_harm(1, 2, x, y))+sph_harm(0, 1, 0.5, y)",  // complex, both axes and y alone
+    "sph_harm(1, 1, x, 0.3)",                // a complex result of x alone
+    "x**2-3*x",                              // a result of x alone from cheap operations
+    "exp(x)*y+sin(x*y)",                     // x alone and both, y read directly
+};
 
-    const char* const expressions[] = {
-        "exp(-(x**2+y**2)/(2*s**2))*cos(3*x)",  // an x-only factor times a part of both
-        "sin(x)*sin(y)",                         // one-axis parts on both sides
-        "cos(3*x)",                              // a result of x alone
-        "tanh(y/s)+1",                           // a result of y alone
-        "sin(2)*cos(x)+exp(1)*log(y+3)+pi",      // constants folded into one-axis parts
-        "2*pi",                                  // a constant
-        "x*y+y",                                 // nothing worth doing per axis
-        "log(x)*y",                              // -inf and NaN from x <= 0
-        "1/y+sin(x)",                            // inf at y = 0
-        "abs(x)**1.5*cos(y)+y**x",               // powers of array bases, a zero among them
-        "legendre(3, x/3)*bessel(1, y)",         // special functions
-        "sph_harm(1, 2, x, 0.7)*sin(y)",         // a complex value of x alone
-        "abs(sph_harm(1, 2, x, y))+sph_harm(0, 1, 0.5, y)",  // complex, both axes and y alone
-        "x**2-3*x",                              // a result of x alone from cheap operations
-    };
-    for (const char* expression : expressions) {
-        SCOPED_TRACE(expression);
-        const Value fast = evaluate(expression, x, y);
-        const Value full = evaluate(expression, broken, y);
-        ASSERT_EQ(fast.shape, full.shape);
-        ASSERT_EQ(fast.re.size(), full.re.size());
-        ASSERT_EQ(fast.im.size(), full.im.size());
-        for (std::size_t i = 0; i < fast.re.size(); ++i) {
-            if (!fast.is_scalar() && i == changed) continue;
-            ASSERT_TRUE(same_bits(fast.re[i], full.re[i])) << i << ": " << fast.re[i] << " " << full.re[i];
-            if (fast.is_complex()) {
-                ASSERT_TRUE(same_bits(fast.im[i], full.im[i])) << i;
-            }
+// The same samples as one-dimensional arrays are evaluated sample by sample, element for element
+// like any grid before; those values, checked against numpy elsewhere, are owed to the bit.
+void expect_sample_by_sample(const char* expression, const Value& x, const Value& y) {
+    SCOPED_TRACE(expression);
+    const Value grid = evaluate(expression, x, y);
+    const Value line = evaluate(expression, Value::array(std::vector<double>(x.re.begin(), x.re.end())),
+                                Value::array(std::vector<double>(y.re.begin(), y.re.end())));
+    ASSERT_EQ(grid.re.size(), line.re.size());
+    ASSERT_EQ(grid.im.size(), line.im.size());
+    if (!grid.is_scalar()) {
+        ASSERT_EQ(grid.shape, x.shape);
+    }
+    for (std::size_t i = 0; i < grid.re.size(); ++i) {
+        ASSERT_TRUE(same_bits(grid.re[i], line.re[i])) << i << ": " << grid.re[i] << " " << line.re[i];
+        if (grid.is_complex()) {
+            ASSERT_TRUE(same_bits(grid.im[i], line.im[i])) << i;
         }
     }
+}
+
+TEST(SeparableGrid, ValuesAreThoseOfTheSampleBySampleEvaluation) {
+    const auto [x, y] = velorim::expr::meshgrid(axis_x(), axis_y());
+    for (const char* expression : kExpressions) expect_sample_by_sample(expression, x, y);
+}
+
+// Rows that do not fit the meshgrid among rows that do: one element of x's second row changed,
+// y not one value on its fifth row, the last row of both moved.
+TEST(SeparableGrid, RowsThatAreNoMeshgridAreComputedSampleBySample) {
+    auto [x, y] = velorim::expr::meshgrid(axis_x(), axis_y());
+    const std::size_t cols = x.shape[1];
+    x.re[cols + 7] = 0.3;
+    y.re[4 * cols + 60] = 5.0;
+    for (std::size_t i = x.size() - cols; i < x.size(); ++i) {
+        x.re[i] += 0.25;
+        y.re[i] -= 0.5;
+    }
+    for (const char* expression : kExpressions) expect_sample_by_sample(expression, x, y);
 }
 
 TEST(SeparableGrid, OneAxisPartsAgreeWithLibm) {
@@ -154,29 +167,21 @@ TEST(SeparableGrid, AGridThatIsNoMeshgridGivesItsOwnValues) {
     }
 }
 
-TEST(SeparableGrid, MeshgridsAreRecognisedBitForBit) {
-    using velorim::expr::is_separable_meshgrid;
-    const std::vector<double> xs = axis_x();  // with a NaN: equal to itself bit for bit
+// Rows are compared bit for bit: -0 where the first row has 0 is another number to 1/x, and a
+// difference in the very last element still counts.
+TEST(SeparableGrid, RowsAreComparedBitForBit) {
+    const std::vector<double> xs = axis_x();  // -0 in column 8
     const std::vector<double> ys = axis_y();
-    const auto [x, y] = velorim::expr::meshgrid(xs, ys);
-    EXPECT_TRUE(is_separable_meshgrid(x, y));
-
-    Value zero_sign = x;  // -0 where the first row has 0: equal as numbers, not as bits
-    zero_sign.re[5 * xs.size() + 8] = 0.0;
-    EXPECT_FALSE(is_separable_meshgrid(zero_sign, y));
-
-    Value last_element = y;  // the very last element differs
-    last_element.re.back() += 1.0;
-    EXPECT_FALSE(is_separable_meshgrid(x, last_element));
-
-    const auto [row_x, row_y] = velorim::expr::meshgrid(xs, std::vector<double>{1.0});
-    EXPECT_FALSE(is_separable_meshgrid(row_x, row_y));  // one row only
-    EXPECT_FALSE(is_separable_meshgrid(Value::array(xs), Value::array(xs)));
-
-    Value complex_x = x;
-    complex_x.im.assign(x.size(), 0.0);
-    EXPECT_FALSE(is_separable_meshgrid(complex_x, y));
-    EXPECT_FALSE(is_separable_meshgrid(x, Value::grid(std::vector<double>(x.size(), 1.0), xs.size(), ys.size())));
+    auto [x, y] = velorim::expr::meshgrid(xs, ys);
+    const std::size_t cols = xs.size();
+    x.re[5 * cols + 8] = 0.0;
+    y.re.back() += 1.0;
+    const Value v = evaluate("cos(y)/x", x, y);
+    EXPECT_EQ(v.re[4 * cols + 8], -kInf);
+    EXPECT_EQ(v.re[5 * cols + 8], kInf);
+    const Value w = evaluate("cos(3*y)", x, y);
+    EXPECT_NEAR(w.re.back(), std::cos(3 * (ys.back() + 1.0)), 1e-15);
+    EXPECT_NEAR(w.re[w.size() - 2], std::cos(3 * ys.back()), 1e-15);
 }
 
 }  // namespace
