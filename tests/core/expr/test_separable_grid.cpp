@@ -89,12 +89,13 @@ TEST(SeparableGrid, ValuesAreThoseOfTheSampleBySampleEvaluation) {
 }
 
 // Rows that do not fit the meshgrid among rows that do: one element of x's second row changed,
-// y not one value on its fifth row, the last row of both moved.
+// y not one value on its fifth and tenth rows, the last row of both moved.
 TEST(SeparableGrid, RowsThatAreNoMeshgridAreComputedSampleBySample) {
     auto [x, y] = velorim::expr::meshgrid(axis_x(), axis_y());
     const std::size_t cols = x.shape[1];
     x.re[cols + 7] = 0.3;
     y.re[4 * cols + 60] = 5.0;
+    y.re[9 * cols] = 7.0;  // the first element, where the per-row values are read
     for (std::size_t i = x.size() - cols; i < x.size(); ++i) {
         x.re[i] += 0.25;
         y.re[i] -= 0.5;
@@ -167,18 +168,22 @@ TEST(SeparableGrid, AGridThatIsNoMeshgridGivesItsOwnValues) {
     }
 }
 
-// Rows are compared bit for bit: -0 where the first row has 0 is another number to 1/x, and a
-// difference in the very last element still counts.
+// Rows are compared bit for bit: -0 where the first row has 0 is another number to 1/sinh(x), and a
+// difference in the first or last element of a row or of the grid still counts.
 TEST(SeparableGrid, RowsAreComparedBitForBit) {
     const std::vector<double> xs = axis_x();  // -0 in column 8
     const std::vector<double> ys = axis_y();
     auto [x, y] = velorim::expr::meshgrid(xs, ys);
     const std::size_t cols = xs.size();
     x.re[5 * cols + 8] = 0.0;
+    x.re[6 * cols] = 50.0;       // the first element of a row
+    x.re[8 * cols - 1] = 100.0;  // the last element of a row
     y.re.back() += 1.0;
-    const Value v = evaluate("cos(y)/x", x, y);
+    const Value v = evaluate("cos(y)/sinh(x)", x, y);
     EXPECT_EQ(v.re[4 * cols + 8], -kInf);
     EXPECT_EQ(v.re[5 * cols + 8], kInf);
+    EXPECT_NEAR(v.re[6 * cols] / (std::cos(ys[6]) / std::sinh(50.0)), 1.0, 1e-14);
+    EXPECT_NEAR(v.re[8 * cols - 1] / (std::cos(ys[7]) / std::sinh(100.0)), 1.0, 1e-14);
     const Value w = evaluate("cos(3*y)", x, y);
     EXPECT_NEAR(w.re.back(), std::cos(3 * (ys.back() + 1.0)), 1e-15);
     EXPECT_NEAR(w.re[w.size() - 2], std::cos(3 * ys.back()), 1e-15);
