@@ -4,6 +4,7 @@
 #include "base/worker_pool.h"
 #include "core/expr/block_kernels.h"
 #include "core/expr/scalar_ops.h"
+#include "core/vector_math/stream_store.h"
 
 #include <algorithm>
 #include <complex>
@@ -24,6 +25,13 @@ constexpr std::size_t kBlock = 256;
 constexpr std::size_t kParallelFrom = std::size_t{1} << 15;
 constexpr std::size_t kMinPiece = std::size_t{1} << 12;
 constexpr std::size_t kPiecesPerThread = 8;
+
+// Results this long are streamed past the caches when this many threads write them: the memory
+// is then the limit, and a streamed store saves the read of the line it fills (sin(x) on 1e7
+// samples on 15 threads: 1.37 ms instead of 1.87). On one or two threads the plain stores are as
+// fast or faster.
+constexpr std::size_t kStreamFrom = std::size_t{1} << 21;
+constexpr std::size_t kStreamFromThreads = 4;
 
 std::size_t piece_length(std::size_t count) {
     const std::size_t even = count / (numerics::parallel_width() * kPiecesPerThread);
@@ -60,7 +68,8 @@ public:
                 const std::vector<std::complex<double>>& scalars)
         : program_(program), inputs_(inputs), scalars_(scalars), registers_(take_scratch()) {
         // Registers are written before they are read: growing without clearing is enough.
-        registers_.resize(std::max(registers_.size(), std::size_t{program.register_count} * 2 * kBlock));
+        // One more than the program's: the staging block of a streamed result.
+        registers_.resize(std::max(registers_.size(), (std::size_t{program.register_count} + 1) * 2 * kBlock));
         for (const InputArray& a : inputs) {
             if (a.spread != Spread::None) row_length_ = a.cols;
         }
@@ -70,18 +79,22 @@ public:
     BlockRunner& operator=(const BlockRunner&) = delete;
 
     // Writes elements [begin, end) of the result; `out_im` may be null when the result is real.
-    void run(std::size_t begin, std::size_t end, double* out_re, double* out_im) {
+    // `stream`: the real part goes out past the caches (see stream_store.h).
+    void run(std::size_t begin, std::size_t end, double* out_re, double* out_im, bool stream = false) {
+        double* staging = reg_re(program_.register_count);
         for (std::size_t start = begin, len = 0; start < end; start += len) {
             len = std::min(kBlock, end - start);
             if (row_length_ != 0) len = std::min(len, row_length_ - start % row_length_);
             for (std::size_t k = 0; k < program_.code.size(); ++k) {
                 const Instruction& in = program_.code[k];
                 const bool last = k + 1 == program_.code.size();
-                double* dst_re = last ? out_re + start : reg_re(in.dst);
+                double* dst_re = last ? (stream ? staging : out_re + start) : reg_re(in.dst);
                 double* dst_im = last ? (out_im ? out_im + start : nullptr) : reg_im(in.dst);
                 execute(in, start, len, dst_re, dst_im);
             }
+            if (stream) vector_math::stream_copy(staging, out_re + start, len);
         }
+        if (stream) vector_math::stream_fence();
     }
 
     Source source(const Operand& o, std::size_t start) {
@@ -165,9 +178,10 @@ void run_elements(const Program& program, std::span<const InputArray> inputs,
     }
     const std::size_t piece_size = piece_length(count);
     const std::size_t pieces = (count + piece_size - 1) / piece_size;
+    const bool stream = count >= kStreamFrom && numerics::parallel_width() >= kStreamFromThreads;
     numerics::parallel_for(pieces, [&](std::size_t piece) {
         const std::size_t begin = piece * piece_size;
-        BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + piece_size), out_re, out_im);
+        BlockRunner(program, inputs, scalars).run(begin, std::min(count, begin + piece_size), out_re, out_im, stream);
     });
 }
 
