@@ -37,6 +37,19 @@ REFERENCES = ["BM_vector_sin/1000000", "BM_vector_sin/10000000", "BM_memory_floo
 BENCH_FILTER = "grid_case|line_case|BM_vector_sin/1000000|BM_vector_sin/10000000|BM_memory_floor"
 
 
+def cpu_times():
+    """The machine's processor time so far, as /proc/stat counts it (user, nice, system, idle, ..., steal)."""
+    with open("/proc/stat") as f:
+        return [int(v) for v in f.readline().split()[1:]]
+
+
+def steal_percent(before, after):
+    """Time the hypervisor gave this machine's processors to others, as a share of all their time:
+    on a shared virtual machine threads wait for a processor that is not there, whatever the load."""
+    spent = [b - a for a, b in zip(before, after)]
+    return 100.0 * spent[7] / max(1, sum(spent))
+
+
 def load_average():
     return " ".join(f"{v:.1f}" for v in os.getloadavg())
 
@@ -82,6 +95,7 @@ def main():
 
     cpus = sorted(os.sched_getaffinity(0))
     load_before = load_average()
+    times_before = cpu_times()
     ours, peer = [], []
     for r in range(args.rounds):
         # Alternating who goes first keeps a drift of the machine from favouring one side.
@@ -93,10 +107,12 @@ def main():
             ours.append(run_ours(bench, args.min_time))
         print(f"round {r + 1}/{args.rounds} done, load {load_average()}", file=sys.stderr)
     load_after = load_average()
+    steal = steal_percent(times_before, cpu_times())
 
     import numpy  # only for its version; the timings ran in their own processes
     print(f"{len(cpus)} processor(s) {cpus[0]}–{cpus[-1]} · numpy {numpy.__version__} · median of {args.rounds} "
-          f"interleaved rounds · load average (1, 5, 15 min) {load_before} before, {load_after} after\n")
+          f"interleaved rounds · load average (1, 5, 15 min) {load_before} before, {load_after} after · "
+          f"{steal:.1f} % of processor time taken by the hypervisor (steal)\n")
     print("| case | numpy | numpy, buffers reused | ours | ratio | ratio, reused |")
     print("| --- | ---: | ---: | ---: | ---: | ---: |")
     medians = {}
