@@ -10,12 +10,26 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 const double kSamples[] = {0.0, -1.0, 0.5, 2.0, -1e300, 1e-310, std::numeric_limits<double>::infinity(),
                            std::numeric_limits<double>::quiet_NaN(), 3.0};
+// Wide enough for grid evaluation to compute what depends on one axis once per row or column.
+constexpr std::size_t kMeshColumns = 72;
+
+// A meshgrid whose axes hold the samples above, with its last row broken by one element, so that
+// both the per-axis and the sample-by-sample rows run.
+std::pair<velorim::expr::Value, velorim::expr::Value> wide_meshgrid() {
+    std::vector<double> xs(kMeshColumns);
+    for (std::size_t i = 0; i < xs.size(); ++i) xs[i] = kSamples[i % std::size(kSamples)] + static_cast<double>(i / std::size(kSamples));
+    const std::vector<double> ys(std::begin(kSamples), std::end(kSamples));
+    auto grids = velorim::expr::meshgrid(xs, ys);
+    grids.first.re.back() = -2.5;
+    return grids;
+}
 
 }  // namespace
 
@@ -37,6 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         parser.safe_evaluate_2d(parser.build_2d_function(expression, parameters), gx, gy);
+    } catch (const velorim::Error&) {
+    }
+    static const std::pair<Value, Value> mesh = wide_meshgrid();
+    try {
+        parser.safe_evaluate_2d(parser.build_2d_function(expression, parameters), mesh.first, mesh.second);
     } catch (const velorim::Error&) {
     }
     std::vector<std::string> slots;
