@@ -96,21 +96,12 @@ void BM_CurvesLegendPng300Tight(benchmark::State& state) {
     }
 }
 
-void BM_MillionLineScreen(benchmark::State& state) {
+// The figure built by `build` and drawn on a 1000 × 700 screen, as a redraw does.
+void million_line_screen(benchmark::State& state, void (*build)(Figure&)) {
     QImage screen(1000, 700, QImage::Format_RGB32);
     for (auto _ : state) {
         Figure fig;
-        million_figure(fig);
-        QPainter painter(&screen);
-        fig.render(painter, 1000, 700, 100.0);
-    }
-}
-
-void BM_MillionLineLogYScreen(benchmark::State& state) {
-    QImage screen(1000, 700, QImage::Format_RGB32);
-    for (auto _ : state) {
-        Figure fig;
-        million_log_figure(fig);
+        build(fig);
         QPainter painter(&screen);
         fig.render(painter, 1000, 700, 100.0);
     }
@@ -145,8 +136,8 @@ void BM_FarCurveInFixedWindowScreen(benchmark::State& state) {
 
 BENCHMARK(BM_FarCurveInFixedWindowScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_CurvesLegendPng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MillionLineScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_MillionLineLogYScreen)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(million_line_screen, linear, &million_figure)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(million_line_screen, log_y, &million_log_figure)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_MillionLinePng300Tight)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv) {

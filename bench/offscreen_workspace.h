@@ -1,34 +1,19 @@
 #pragma once
 // The workspace as the window benchmarks drive it: offscreen, with the fonts the tests use, and
 // dialogs that fail the run instead of waiting for a click that never comes.
-#include "base/runtime_dir.h"
 #include "ui/menu_ui.h"
+#include "ui/offscreen_application.h"
 #include "ui/plot_ui.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFont>
 #include <QTimer>
 #include <algorithm>
-#include <clocale>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace bench_support {
-
-inline void ensure_offscreen_application() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    velorim::provide_runtime_dir();
-    static int argc = 1;
-    static char name[] = "velorim_bench";
-    static char* argv[] = {name, nullptr};
-    QFont::insertSubstitution("Segoe UI", "Noto Sans");
-    QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-    new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-}
 
 enum class Environment { theoretical, experimental };
 
@@ -38,7 +23,7 @@ struct OffscreenWorkspace {
 
     // A size of 0 keeps the window's own.
     explicit OffscreenWorkspace(Environment environment, int width = 0, int height = 0) {
-        ensure_offscreen_application();
+        velorim::ui::ensure_offscreen_application("velorim_bench");
         window = std::make_unique<velorim::ui::MainMenu>();
         if (environment == Environment::experimental) {
             window->open_experimental();

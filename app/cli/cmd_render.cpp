@@ -9,16 +9,13 @@
 #include "figure/export.h"
 #include "base/atomic_file.h"
 #include "base/error.h"
-#include "base/runtime_dir.h"
 #include "ui/menu_ui.h"
+#include "ui/offscreen_application.h"
 #include "ui/plot_ui.h"
 #include "core/project/project_file.h"
 #include "ui/project_values.h"
 #include "ui/sidebar_ui.h"
 
-#include <QApplication>
-#include <QFont>
-#include <clocale>
 #include <iostream>
 #include <memory>
 
@@ -32,20 +29,6 @@ using velorim::cli::UsageError;
 namespace ui = velorim::ui;
 
 constexpr double PNG_DPI = 300.0;
-
-// One application for the process, on the offscreen platform.
-void ensure_offscreen_application() {
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    velorim::provide_runtime_dir();
-    static int argc = 1;
-    static char name[] = "velorim-cli";
-    static char* argv[] = {name, nullptr};
-    QFont::insertSubstitution("Segoe UI", "Noto Sans");
-    QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-    new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
-}
 
 QString environment_of(const velorim::project::Json& project) {
     const auto mode = project.find("mode");
@@ -175,7 +158,7 @@ int run_render(const velorim::cli::CliArgs& args) {
     // A data file given here replaces the one the project names.
     if (script.data && project.contains("velorim") && project["velorim"].is_object()) project["velorim"].erase("data");
 
-    ensure_offscreen_application();
+    ui::ensure_offscreen_application("velorim-cli");
     auto window = std::make_unique<ui::MainMenu>();
     std::vector<QString> fatal;
     window->show_fatal_error = [&fatal](const QString&, const QString& text) { fatal.push_back(text); };

@@ -3,6 +3,7 @@
 // the reader must accept. The two environments are built once, offscreen, and reused.
 #include "ui/menu_ui.h"
 #include "ui/plot_ui.h"
+#include "ui/offscreen_application.h"
 #include "core/project/project_file.h"
 #include "base/error.h"
 #include "base/worker_pool.h"
@@ -10,8 +11,6 @@
 #include "fuzz_input.h"
 
 #include <QApplication>
-#include <QFont>
-#include <clocale>
 #include <cstdlib>
 #include <memory>
 
@@ -50,14 +49,7 @@ Environment* experimental = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzz_panel_project";
-    static char* argv[] = {name, nullptr};
-    QFont::insertSubstitution("Segoe UI", "Noto Sans");
-    QFont::insertSubstitution("Consolas", "Noto Sans Mono");
-    new QApplication(argc, argv);
-    std::setlocale(LC_NUMERIC, "C");
+    velorim::ui::ensure_offscreen_application("fuzz_panel_project");
     velorim::numerics::limit_workers(0);
     theoretical = new Environment(open_environment(false));
     experimental = new Environment(open_environment(true));

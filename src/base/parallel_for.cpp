@@ -10,7 +10,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace velorim::numerics {
 
@@ -49,9 +48,7 @@ public:
 
     // Waits for the pieces other threads took, then rethrows the first failure.
     void finish() {
-        const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-        while (!all_done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
-        if (!all_done()) {
+        if (!watch_for(kWatchBeforeSleep, [this] { return all_done(); })) {
             std::unique_lock lock(mutex_);
             idle_.wait(lock, [this] { return all_done(); });
         }

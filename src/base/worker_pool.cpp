@@ -145,10 +145,7 @@ private:
     // True when a ticket came while watching.
     bool watch_for_work() {
         watching_.fetch_add(1);
-        const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
-        while (waiting_tickets_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
-            std::this_thread::yield();
-        }
+        watch_for(kWatchBeforeSleep, [this] { return waiting_tickets_.load(std::memory_order_acquire) != 0; });
         watching_.fetch_sub(1);
         return waiting_tickets_.load() != 0;
     }

@@ -2,8 +2,10 @@
 // Threads shared by every parallel job of the process. A job hands out its indices one at a time;
 // the thread that submits a job works on it too, so a job submitted from inside another job's
 // work never waits on a queue: whoever waits has already taken every index nobody else took.
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <thread>
 
 namespace velorim::numerics {
 
@@ -13,6 +15,19 @@ public:
     // Takes the next index and runs it; false when none is left.
     virtual bool run_next() = 0;
 };
+
+// Gives the processor away until `ready()` holds or `how_long` has passed; whether it holds. A
+// thread that waits this way instead of sleeping sees work or a finished piece within about a
+// microsecond, where waking a sleeping thread takes tens of them on a virtual machine.
+template <class Ready>
+bool watch_for(std::chrono::microseconds how_long, Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + how_long;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
 
 // Threads a job can use, the submitting one included (at least 1).
 std::size_t parallel_width();

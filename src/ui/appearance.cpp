@@ -114,8 +114,12 @@ Theme theme_for(bool dark) {
     return t;
 }
 
-void apply_appearance(QApplication& app) {
+void install_font_stand_ins() {
     for (const auto& f : FONT_STAND_INS) QFont::insertSubstitution(f.requested, f.installed);
+}
+
+void apply_appearance(QApplication& app) {
+    install_font_stand_ins();
     const bool dark = qEnvironmentVariableIsSet("VELORIM_DARK") ? qEnvironmentVariableIntValue("VELORIM_DARK") != 0
                                                                   : desktop_prefers_dark();
     g_theme = theme_for(dark);

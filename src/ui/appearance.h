@@ -21,6 +21,10 @@ struct Theme {
 bool desktop_prefers_dark();
 Theme theme_for(bool dark);
 
+// Lets the Windows families the interface names ("Segoe UI", "Consolas") fall back to the ones
+// a Debian machine has.
+void install_font_stand_ins();
+
 // Installs style, palette, style sheet, font substitutions and translations on `app`.
 void apply_appearance(QApplication& app);
 const Theme& current_theme();

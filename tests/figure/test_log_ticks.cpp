@@ -94,6 +94,14 @@ void compare_table(const char* table, Scale scale) {
     ASSERT_GT(cases, 0) << "no reference cases read for " << table;
 }
 
+// Draws the 4 × 3 in figure at 100 dpi, so its artists know where they were drawn.
+void render_on_white(Figure& fig) {
+    QImage image(400, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    fig.render(painter, 400, 300, 100.0);
+}
+
 }  // namespace
 
 TEST(LogTicks, MajorAndMinorTicksAndLabelsMatchMatplotlib) { compare_table("log", Scale::Log); }
@@ -193,11 +201,7 @@ TEST(LogTicks, ErrorBarsThroughZeroEndAtTheLowEdge) {
     const std::vector<double> x = {1.0, 2.0, 3.0}, y = {1.0, 10.0, 0.0}, err = {2.0, 5.0, 1.0};
     auto bars = ax.errorbar(x, y, err, ErrorBarProps{});
     ax.set_yscale(Scale::Log);
-    QImage image(400, 300, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    fig.render(painter, 400, 300, 100.0);
-    painter.end();
+    render_on_white(fig);
     const QRectF drawn = bars->extent();
     const QRectF box = ax.device_box();
     ASSERT_TRUE(std::isfinite(drawn.top()) && std::isfinite(drawn.bottom()));
@@ -215,11 +219,7 @@ TEST(LogTicks, BandsThroughZeroFillDownToTheLowEdge) {
     FillProps props;
     auto band = ax.fill_between(x, upper, lower, props);
     ax.set_yscale(Scale::Log);
-    QImage image(400, 300, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    fig.render(painter, 400, 300, 100.0);
-    painter.end();
+    render_on_white(fig);
     const QRectF drawn = band->extent();
     ASSERT_TRUE(std::isfinite(drawn.top()) && std::isfinite(drawn.bottom()));
     EXPECT_NEAR(drawn.bottom(), ax.device_box().bottom(), 1.0);

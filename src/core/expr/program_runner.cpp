@@ -33,11 +33,6 @@ constexpr std::size_t kPiecesPerThread = 8;
 constexpr std::size_t kStreamFrom = std::size_t{1} << 21;
 constexpr std::size_t kStreamFromThreads = 4;
 
-std::size_t piece_length(std::size_t count) {
-    const std::size_t even = count / (numerics::parallel_width() * kPiecesPerThread);
-    return std::max(kMinPiece, (even + kBlock - 1) / kBlock * kBlock);
-}
-
 struct Source {
     const double* re = nullptr;  // null: the scalar below, repeated
     const double* im = nullptr;
@@ -172,11 +167,11 @@ private:
 // Elements [0, count) of the program's array result.
 void run_elements(const Program& program, std::span<const InputArray> inputs,
                   const std::vector<std::complex<double>>& scalars, std::size_t count, double* out_re, double* out_im) {
-    if (count < kParallelFrom) {
+    const std::size_t piece_size = parallel_piece_length(count);
+    if (piece_size == 0) {
         BlockRunner(program, inputs, scalars).run(0, count, out_re, out_im);
         return;
     }
-    const std::size_t piece_size = piece_length(count);
     const std::size_t pieces = (count + piece_size - 1) / piece_size;
     const bool stream = count >= kStreamFrom && numerics::parallel_width() >= kStreamFromThreads;
     numerics::parallel_for(pieces, [&](std::size_t piece) {
@@ -186,6 +181,12 @@ void run_elements(const Program& program, std::span<const InputArray> inputs,
 }
 
 }  // namespace
+
+std::size_t parallel_piece_length(std::size_t count) {
+    if (count < kParallelFrom) return 0;
+    const std::size_t even = count / (numerics::parallel_width() * kPiecesPerThread);
+    return std::max(kMinPiece, (even + kBlock - 1) / kBlock * kBlock);
+}
 
 Value run_program(const Program& program, std::span<const InputArray> inputs, std::size_t count,
                   const std::vector<std::size_t>& shape, std::span<const double> slot_values) {

@@ -22,6 +22,10 @@ struct InputArray {
     std::size_t cols = 0;        // the grid's row length, for a spread input
 };
 
+// The samples in each piece when a run over `count` samples is cut for the shared workers (a
+// whole number of blocks), or 0 when so few are better run on the calling thread.
+std::size_t parallel_piece_length(std::size_t count);
+
 // Every input holds `count` elements; the result has `shape` unless it is a single number.
 Value run_program(const Program& program, std::span<const InputArray> inputs, std::size_t count,
                   const std::vector<std::size_t>& shape, std::span<const double> slot_values = {});

@@ -13,10 +13,6 @@ namespace {
 // No block of samples crosses the end of a row; shorter rows would leave blocks too short for
 // the work of starting one to pay.
 constexpr std::size_t kShortestRow = 64;
-// Grids this large run in pieces of whole rows, about kRowPiece samples each, on the shared
-// workers; each piece checks its own rows, so the check is spread over the threads as well.
-constexpr std::size_t kParallelFrom = std::size_t{1} << 15;
-constexpr std::size_t kRowPiece = std::size_t{1} << 12;
 
 bool has_axis(const AxisPlan& plan, std::uint8_t axis) {
     return std::find(plan.axes.begin(), plan.axes.end(), axis) != plan.axes.end();
@@ -71,10 +67,13 @@ public:
         if (program.result.complex) out.im.assign(count, 0.0);  // as a sample-by-sample run leaves it
         out_re_ = out.re.data();
         out_im_ = program.result.complex ? out.im.data() : nullptr;
-        if (count < kParallelFrom) {
+        // Pieces of whole rows, about as long as a sample-by-sample run's; each piece checks its
+        // own rows, so the check is spread over the threads as well.
+        const std::size_t piece = parallel_piece_length(count);
+        if (piece == 0) {
             run_rows(0, rows_);
         } else {
-            const std::size_t per_piece = std::max<std::size_t>(1, kRowPiece / cols_);
+            const std::size_t per_piece = std::max<std::size_t>(1, piece / cols_);
             numerics::parallel_for((rows_ + per_piece - 1) / per_piece, [&](std::size_t piece) {
                 run_rows(piece * per_piece, std::min(rows_, (piece + 1) * per_piece));
             });

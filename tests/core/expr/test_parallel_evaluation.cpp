@@ -54,23 +54,33 @@ std::vector<std::vector<double>> at_each_width(const char* expression, const std
     return results;
 }
 
-TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
-    const std::vector<double> x = samples(1'000'003);  // not a whole number of pieces or blocks
-    const auto widths = at_each_width("exp(-x**2)*cos(5*x)+x**3/1000+sqrt(x)+log(x)*sin(x)", x);
-    const std::vector<double>& one = widths[0];
+// The evaluation with 1 thread, which must equal those with 2 and with every worker bit for bit,
+// and every element of it against libm through `reference` (the kernels are within 4 ulp of it):
+// a piece left out or written twice shows there even when the threads agree.
+template <class Reference>
+void expect_widths_agree(const char* expression, const std::vector<double>& x, Reference reference, double tolerance,
+                         std::vector<double>& one) {
+    const auto widths = at_each_width(expression, x);
+    one = widths[0];
     EXPECT_TRUE(same_bits(one, widths[1]));
     EXPECT_TRUE(same_bits(one, widths[2]));
-    // Every element against libm (the kernels are within 4 ulp of it): a piece left out or
-    // written twice shows here even when the threads agree.
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const double v = x[i];
-        const double expected = std::exp(-v * v) * std::cos(5 * v) + v * v * v / 1000 + std::sqrt(v) + std::log(v) * std::sin(v);
+        const double expected = reference(x[i]);
         if (std::isnan(expected)) {
             ASSERT_TRUE(std::isnan(one[i])) << i;
         } else {
-            ASSERT_NEAR(one[i], expected, 1e-12 * std::max(1.0, std::fabs(expected))) << i;
+            ASSERT_NEAR(one[i], expected, tolerance * std::max(1.0, std::fabs(expected))) << i;
         }
     }
+}
+
+TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
+    const std::vector<double> x = samples(1'000'003);  // not a whole number of pieces or blocks
+    std::vector<double> one;
+    expect_widths_agree(
+        "exp(-x**2)*cos(5*x)+x**3/1000+sqrt(x)+log(x)*sin(x)", x,
+        [](double v) { return std::exp(-v * v) * std::cos(5 * v) + v * v * v / 1000 + std::sqrt(v) + std::log(v) * std::sin(v); },
+        1e-12, one);
     EXPECT_TRUE(std::isnan(one[x.size() / 3]));
     EXPECT_TRUE(std::isnan(one[x.size() / 2]));  // sin(inf) is NaN
 }
@@ -79,19 +89,8 @@ TEST(ParallelEvaluation, ValuesDoNotDependOnTheThreadCount) {
 // from run to run.
 TEST(ParallelEvaluation, TenMillionSamplesDoNotDependOnTheThreadCount) {
     const std::vector<double> x = samples(10'000'019);
-    const auto widths = at_each_width("sin(x)*x+exp(-x**2)", x);
-    const std::vector<double>& one = widths[0];
-    EXPECT_TRUE(same_bits(one, widths[1]));
-    EXPECT_TRUE(same_bits(one, widths[2]));
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const double v = x[i];
-        const double expected = std::sin(v) * v + std::exp(-v * v);
-        if (std::isnan(expected)) {
-            ASSERT_TRUE(std::isnan(one[i])) << i;
-        } else {
-            ASSERT_NEAR(one[i], expected, 1e-13 * std::max(1.0, std::fabs(expected))) << i;
-        }
-    }
+    std::vector<double> one;
+    expect_widths_agree("sin(x)*x+exp(-x**2)", x, [](double v) { return std::sin(v) * v + std::exp(-v * v); }, 1e-13, one);
 }
 
 // A meshgrid long enough to be cut into pieces, with a row that is no meshgrid (one element of
